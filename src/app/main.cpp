@@ -1,0 +1,166 @@
+// The game: the windowed host by default, the headless host with --headless.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/GameTypes.h"
+#include "platform/host/Hosts.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: wellflight [options]\n"
+    "  --scene REF        start in this scene instead of \"Main\" (name, Scenes/... path, or Assets/... path)\n"
+    "  --headless         run without a window (fixed frame time, scripted input)\n"
+    "  --frames N         stop after N frames (headless default: 600)\n"
+    "  --frame-time S     seconds per frame in the headless host (default 1/60)\n"
+    "  --input FILE       scripted input (docs/input-script.md)\n"
+    "  --screenshot FILE  render the last frame to a PNG\n"
+    "  --dump FILE        write every object of the open scenes as JSON at the end\n"
+    "  --store FILE       key-value store file to use instead of the one in the prefs folder\n"
+    "  --size WxH         screen size in pixels (default 720x1280)\n"
+    "  --help             this text\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "wellflight: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  try {
+    size_t n = 0;
+    long v = std::stol(s, &n);
+    if (n != s.size() || v < 0 || v > 100000000) return false;
+    out = static_cast<int>(v);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  try {
+    size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size() && out > 0 && out <= 1.0;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Until the entry scene exists, the game opens the physics sample.
+std::string DefaultScene(wf::Runtime& rt) { return rt.ResolveScene("Main").empty() ? "PhysicsSample" : "Main"; }
+
+bool WriteDump(wf::Runtime& rt, const std::string& file) {
+  std::ofstream out(file);
+  if (!out) return false;
+  out << wf::DumpWorld(rt).dump(1) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene, input, screenshot, dump, store;
+  bool headless = false;
+  int frames = -1, width = 720, height = 1280;
+  double frameTime = 1.0 / 60.0;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--scene") {
+      if (!value(scene) || scene.empty()) return Usage("--scene needs a scene reference");
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseInt(v, frames) || frames < 1) return Usage("--frames needs a whole number from 1");
+    } else if (a == "--frame-time") {
+      if (!value(v) || !ParseDouble(v, frameTime)) return Usage("--frame-time needs seconds, more than 0 and at most 1");
+    } else if (a == "--input") {
+      if (!value(input)) return Usage("--input needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(screenshot)) return Usage("--screenshot needs a file");
+    } else if (a == "--dump") {
+      if (!value(dump)) return Usage("--dump needs a file");
+    } else if (a == "--store") {
+      if (!value(store) || store.empty()) return Usage("--store needs a file");
+    } else if (a == "--size") {
+      if (!value(v)) return Usage("--size needs WxH");
+      auto x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), width) || !ParseInt(v.substr(x + 1), height) ||
+          width < 16 || height < 16 || width > 8192 || height > 8192)
+        return Usage("--size needs WxH, for example 720x1280");
+    } else {
+      return Usage("unknown option '" + a + "'");
+    }
+  }
+  wf::InputScript script;
+  if (!input.empty()) {
+    std::string err;
+    if (!wf::InputScript::Load(input, script, err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 2;
+    }
+  }
+  wf::RegisterGameTypes();
+
+  if (headless) {
+    wf::HeadlessHost::Options o;
+    o.storePath = store;
+    o.frameTime = frameTime;
+    o.width = width;
+    o.height = height;
+    wf::HeadlessHost host(o);
+    std::string err;
+    if (scene.empty()) scene = DefaultScene(host.runtime());
+    if (!host.LoadScene(scene, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    host.SetInput(script);
+    host.Step(frames > 0 ? frames : 600);
+    host.runtime().ApplicationQuit();
+    int rc = 0;
+    if (!screenshot.empty() && !host.Screenshot(screenshot, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      rc = 1;
+    }
+    if (!dump.empty() && !WriteDump(host.runtime(), dump)) {
+      std::fprintf(stderr, "%s: cannot write the dump\n", dump.c_str());
+      rc = 1;
+    }
+    return rc;
+  }
+
+  if (!script.events.empty()) std::fprintf(stderr, "wellflight: --input is used by the headless host only\n");
+  wf::WindowedHost::Options o;
+  o.storePath = store;
+  o.width = width;
+  o.height = height;
+  o.maxFrames = frames > 0 ? frames : 0;
+  o.screenshot = screenshot;
+  wf::WindowedHost host(o);
+  std::string err;
+  if (!host.Open(err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  if (scene.empty()) scene = DefaultScene(host.runtime());
+  if (!host.runtime().LoadSceneNow(scene, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  int rc = host.Run();
+  if (!dump.empty() && !WriteDump(host.runtime(), dump)) rc = 1;
+  return rc;
+}

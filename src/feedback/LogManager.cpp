@@ -1,0 +1,7 @@
+#include "feedback/LogManager.h"
+
+namespace wf {
+
+bool LogManager::Enabled = true;
+
+}  // namespace wf

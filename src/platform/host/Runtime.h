@@ -1,0 +1,292 @@
+// The runtime: one running game world. It owns every scene object, the open
+// scenes, game time, the physics world, input, the key-value store, the clocks
+// and the random source. The hosts (windowed and headless) create one runtime and
+// call Frame() once per displayed frame.
+//
+// One frame, in this order:
+//   1. input is sampled once;
+//   2. pending Start calls run;
+//   3. as many fixed physics steps as scaled time owes (a long hitch is clamped
+//      to kMaxStepsPerFrame): FixedUpdate, the Box2D step, trigger callbacks,
+//      removal of destroyed objects;
+//   4. Update; wait-and-resume routines; frame systems (tweens and the like);
+//      LateUpdate (camera moves); removal of destroyed objects;
+//   5. a requested scene load replaces the open scenes.
+// Drawing is the host's, after Frame().
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Object.h"
+#include "platform/input/Input.h"
+
+namespace wf {
+
+class PhysicsWorld;
+class KeyValueStore;
+class SceneLoader;
+class Prefab;
+
+/// A loaded scene: its name (file name without extension) and its path as the
+/// engine reports it ("Assets/Scenes/Levels/Intro/1.json").
+class Scene {
+public:
+  std::string name;
+  std::string path;
+  bool isLoaded = true;
+  /// The scene's root objects in creation order.
+  std::vector<GameObject*> GetRootGameObjects() const;
+
+private:
+  friend class Runtime;
+  Runtime* runtime_ = nullptr;
+};
+
+/// Something that runs once per frame after routines and before LateUpdate,
+/// in scaled time (the tweening system, for example).
+class IFrameSystem {
+public:
+  virtual ~IFrameSystem() = default;
+  virtual void Tick(float scaledDeltaTime, float unscaledDeltaTime) = 0;
+  /// Called before objects are removed, so systems can drop what targets them.
+  virtual void OnObjectDestroyed(GameObject& go) { (void)go; }
+};
+
+struct RuntimeOptions {
+  /// Folder that holds "Assets/".
+  std::string contentRoot = ".";
+  /// Key-value store file; empty for an in-memory store that nothing keeps.
+  std::string storePath;
+  /// Clock to use; null for the system clock.
+  std::shared_ptr<IClock> clock;
+  int screenWidth = 720;
+  int screenHeight = 1280;
+};
+
+class Runtime {
+public:
+  static constexpr int kMaxStepsPerFrame = 8;
+  /// Longest frame time that counts; a longer hitch (the app was in the
+  /// background) is cut to this so the game does not leap.
+  static constexpr double kMaxFrameTime = 0.25;
+
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime that game code talks to (the most recently created live one).
+  static Runtime* Current();
+
+  // ---- frames -------------------------------------------------------------
+  /// Runs one frame of `unscaledDt` real seconds.
+  void Frame(double unscaledDt);
+  /// Fraction (0..1) of a physics step that scaled time has run past the last
+  /// step; drawing interpolates body positions by it.
+  float interpolation() const;
+  int frameCount() const { return frameCount_; }
+
+  // ---- time ---------------------------------------------------------------
+  float timeScale = 1.0f;
+  /// Game time of one physics step, seconds (0.02 by default).
+  float fixedDeltaTime = 0.02f;
+  /// Scaled frame time; inside a physics step it reads fixedDeltaTime.
+  float deltaTime() const { return inFixedStep_ ? fixedDeltaTime : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Scaled game time since the runtime started, seconds.
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  bool inFixedStep() const { return inFixedStep_; }
+
+  // ---- objects ------------------------------------------------------------
+  /// A new empty active object in the active scene, live at once.
+  GameObject* CreateObject(const std::string& name);
+  /// Makes objects built off-line (by the scene loader) live in `scene`, in the
+  /// given order: wakes the active ones and schedules their Start.
+  void Commit(std::vector<std::shared_ptr<GameObject>>& objects, Scene* scene);
+  /// Destroys the object and its children at the end of the frame, or after
+  /// `delay` seconds of scaled game time.
+  void Destroy(GameObject* go, float delay = 0);
+  void Destroy(Component* c);
+  /// The object (a root) survives scene loads.
+  void DontDestroyOnLoad(GameObject* go);
+  /// Every live object, in creation order.
+  const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  /// A live object by name, active only; null when none.
+  GameObject* Find(const std::string& name) const;
+
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& go : objects_) {
+      if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
+      for (auto& c : go->components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& go : objects_) {
+      if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
+      for (auto& c : go->components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) return t;
+    }
+    return nullptr;
+  }
+
+  // ---- scenes -------------------------------------------------------------
+  /// Asks for `ref` to replace every open scene at the end of this frame.
+  /// Accepts a bare name ("LevelGroupsMenu"), a path below Assets/ without the
+  /// extension ("Scenes/Levels/Intro/1") or the full reported path. Returns
+  /// false (and logs the error) when the reference names no scene file.
+  bool LoadScene(const std::string& ref);
+  /// Loads `ref` at once in place of the open scenes (hosts, at start-up and in
+  /// tests). On failure the open scenes stay and `error` says why.
+  bool LoadSceneNow(const std::string& ref, std::string* error = nullptr);
+  Scene& activeScene() { return *active_; }
+  const Scene& activeScene() const { return *active_; }
+  /// Scene file path (as reported) for a reference, or empty when none exists.
+  std::string ResolveScene(const std::string& ref) const;
+  const std::string& contentRoot() const { return options_.contentRoot; }
+  /// Absolute file path for a project path such as "Assets/Scenes/Main.json".
+  std::string FilePath(const std::string& projectPath) const;
+  SceneLoader& loader() { return *loader_; }
+
+  // ---- services -----------------------------------------------------------
+  InputState& input() { return input_; }
+  PhysicsWorld& physics() { return *physics_; }
+  KeyValueStore& store() { return *store_; }
+  IClock& clock() { return *clock_; }
+  RandomSource& random() { return random_; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+
+  void AddSystem(IFrameSystem* system);
+  void RemoveSystem(IFrameSystem* system);
+
+  /// Host events, delivered to every live component.
+  void ApplicationFocus(bool focus);
+  void ApplicationQuit();
+  /// Set by game code (Application::Quit); the host ends its loop.
+  bool quitRequested = false;
+
+  // ---- routines (used by Component) ---------------------------------------
+  void StartRoutine(Component& owner, Routine r);
+  void StopRoutines(const Component* owner);
+  void StopRoutines(const GameObject* owner);
+  size_t routineCount() const { return routines_.size(); }
+
+  // ---- lifecycle plumbing (used by GameObject and Component) --------------
+  void OnComponentAttached(Component& c);
+  void OnComponentEnabledChanged(Component& c);
+  void OnActiveChanged(GameObject& go);
+  void OnParentChanged(GameObject& go);
+
+private:
+  struct RoutineEntry {
+    Routine::Handle h;
+    Component* owner;
+    std::weak_ptr<Component> alive;
+    double resumeAt;
+    int resumeAfterFrame;
+  };
+  struct DelayedDestroy {
+    std::weak_ptr<GameObject> go;
+    double at;
+  };
+
+  void RefreshActive(GameObject& go, bool parentActive);
+  void Wake(GameObject& go);
+  void WakeComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void RunPendingStarts();
+  void FixedStep();
+  void RunRoutines();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& go);
+  void ReplaceScenes(const std::string& path);
+  bool ParseAndCommitScene(const std::string& path, std::string* error);
+  void ResumeRoutine(size_t index);
+
+  RuntimeOptions options_;
+  std::shared_ptr<IClock> clock_;
+  RandomSource random_;
+  InputState input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<SceneLoader> loader_;
+
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Component*> live_;  // woken components in wake order; null when gone
+  std::vector<Component*> pendingStarts_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<IFrameSystem*> systems_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> dontDestroyScene_;
+  Scene* active_ = nullptr;
+  std::string pendingLoad_;
+  uint64_t nextId_ = 1;
+
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
+  bool inFixedStep_ = false;
+  int frameCount_ = 0;
+  int screenWidth_, screenHeight_;
+};
+
+/// Game time, read from the current runtime.
+class Time {
+public:
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float fixedDeltaTime();
+  static float time();
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  static int frameCount();
+};
+
+/// The screen (window) size in pixels.
+class Screen {
+public:
+  static int width();
+  static int height();
+};
+
+/// The application as a whole.
+class Application {
+public:
+  /// Asks the host to end the game after this frame.
+  static void Quit();
+};
+
+/// Scene changes, as game code asks for them.
+class SceneManager {
+public:
+  static bool LoadScene(const std::string& ref);
+  static Scene& GetActiveScene();
+};
+
+// Free functions that game code uses like the engine's static helpers.
+void Destroy(GameObject* go, float delay = 0);
+void Destroy(Component* c);
+void DontDestroyOnLoad(GameObject* go);
+GameObject* FindWithTag(const std::string& tag);
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Runtime::Current()->FindObjectsOfType<T>(includeInactive);
+}
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
+  return Runtime::Current()->FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace wf

@@ -1,0 +1,104 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+#include "platform/host/Runtime.h"
+
+namespace wf {
+
+void InputState::Reset() {
+  queued_.clear();
+  touches_.clear();
+  mouseButton_ = false;
+  primaryFinger_ = -1;
+  pointerDown_ = pointerHeld_ = pointerUp_ = false;
+}
+
+void InputState::Sample() {
+  // Touches that ended last frame leave; the rest start the frame stationary.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                }),
+                 touches_.end());
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  bool wasHeld = pointerHeld_;
+  pointerDown_ = pointerUp_ = false;
+  bool pressed = false, released = false;
+
+  for (const PointerEvent& e : queued_) {
+    switch (e.kind) {
+      case PointerEvent::Kind::MouseDown:
+        mouseButton_ = true;
+        mousePos_ = e.position;
+        if (primaryFinger_ < 0) { pressed = true; pointerPos_ = e.position; }
+        break;
+      case PointerEvent::Kind::MouseMove:
+        mousePos_ = e.position;
+        if (primaryFinger_ < 0) pointerPos_ = e.position;
+        break;
+      case PointerEvent::Kind::MouseUp:
+        mouseButton_ = false;
+        mousePos_ = e.position;
+        if (primaryFinger_ < 0) { released = true; pointerPos_ = e.position; }
+        break;
+      case PointerEvent::Kind::TouchDown: {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
+        else { it->phase = TouchPhase::Began; it->position = e.position; }
+        if (primaryFinger_ < 0 && !mouseButton_) {
+          primaryFinger_ = e.fingerId;
+          pressed = true;
+          pointerPos_ = e.position;
+        }
+        break;
+      }
+      case PointerEvent::Kind::TouchMove: {
+        for (Touch& t : touches_)
+          if (t.fingerId == e.fingerId && t.phase != TouchPhase::Ended) {
+            t.deltaPosition += e.position - t.position;
+            t.position = e.position;
+            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+          }
+        if (e.fingerId == primaryFinger_) pointerPos_ = e.position;
+        break;
+      }
+      case PointerEvent::Kind::TouchUp: {
+        for (Touch& t : touches_)
+          if (t.fingerId == e.fingerId) { t.position = e.position; t.phase = TouchPhase::Ended; }
+        if (e.fingerId == primaryFinger_) {
+          primaryFinger_ = -1;
+          released = true;
+          pointerPos_ = e.position;
+        }
+        break;
+      }
+    }
+  }
+  queued_.clear();
+  // A press and release inside one frame read as both down and up this frame.
+  pointerDown_ = pressed;
+  pointerUp_ = released && (wasHeld || pressed);
+  pointerHeld_ = (primaryFinger_ >= 0) || mouseButton_;
+}
+
+static const InputState* Current() {
+  Runtime* rt = Runtime::Current();
+  return rt ? &rt->input() : nullptr;
+}
+
+bool Input::GetMouseButtonDown(int button) { auto* s = Current(); return button == 0 && s && s->mouseDown(); }
+bool Input::GetMouseButton(int button) { auto* s = Current(); return button == 0 && s && s->mouseHeld(); }
+bool Input::GetMouseButtonUp(int button) { auto* s = Current(); return button == 0 && s && s->mouseUp(); }
+Vector3 Input::mousePosition() { auto* s = Current(); return s ? Vector3(s->mousePosition()) : Vector3(); }
+int Input::touchCount() { auto* s = Current(); return s ? static_cast<int>(s->touches().size()) : 0; }
+Touch Input::GetTouch(int index) {
+  auto* s = Current();
+  if (!s || index < 0 || index >= static_cast<int>(s->touches().size())) return {};
+  return s->touches()[static_cast<size_t>(index)];
+}
+
+}  // namespace wf

@@ -1,0 +1,30 @@
+// The engine's component types, as scene files name them.
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
+
+namespace wf {
+
+template <> struct EnumNames<RigidbodyType2D> {
+  static constexpr std::array names{"Dynamic", "Kinematic", "Static"};
+};
+template <> struct EnumNames<RigidbodyInterpolation2D> {
+  static constexpr std::array names{"None", "Interpolate"};
+};
+template <> struct EnumNames<SpriteShape> {
+  static constexpr std::array names{"Rectangle", "Circle"};
+};
+
+void RegisterPlatformTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<Rigidbody2D>("Rigidbody2D");
+  r.Register<CircleCollider2D>("CircleCollider2D");
+  r.Register<BoxCollider2D>("BoxCollider2D");
+  r.Register<PolygonCollider2D>("PolygonCollider2D");
+  r.Register<Camera>("Camera");
+  r.Register<SpriteRenderer>("SpriteRenderer");
+  r.Register<LineRenderer>("LineRenderer");
+}
+
+}  // namespace wf

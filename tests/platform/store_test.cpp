@@ -1,0 +1,352 @@
+#include "platform/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace wf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void ExecRaw(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  const std::string text = message != nullptr ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+int RawPragmaInt(const fs::path& file, const char* pragma) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, (std::string("PRAGMA ") + pragma).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / ("wf_store_" + name + "_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(StoreTest, NewStoreReadsDefaultsAndMarksItsFile) {
+  // Parent directories are created; a zero-byte file (e.g. from `touch`) is an empty store too.
+  const std::string created = PathOf("nested/deeper/prefs.db");
+  const std::string empty = PathOf("empty.db");
+  WriteBytes(empty, "");
+  for (const std::string& path : {created, empty}) {
+    SCOPED_TRACE(path);
+    {
+      KeyValueStore store(path);
+      ASSERT_TRUE(store.IsOpen()) << store.Error();
+      EXPECT_EQ(store.Error(), "");
+      EXPECT_EQ(store.Path(), path);
+      EXPECT_EQ(store.GetString("absent"), "");
+      EXPECT_EQ(store.GetInt("absent"), 0);
+      EXPECT_EQ(store.GetFloat("absent"), 0.0f);
+      EXPECT_EQ(store.GetString("absent", "fallback"), "fallback");
+      EXPECT_EQ(store.GetInt("absent", -7), -7);
+      EXPECT_EQ(store.GetFloat("absent", 2.5f), 2.5f);
+      EXPECT_FALSE(store.HasKey("absent"));
+      EXPECT_TRUE(store.Keys().empty());
+    }
+    EXPECT_EQ(RawPragmaInt(path, "application_id"), 0x57464C54);
+  }
+}
+
+TEST_F(StoreTest, ValuesSurviveReopenAndAreVisibleAtOnce) {
+  const std::string path = PathOf("prefs.db");
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"name", "Pilot"},
+      {"blank", ""},
+      {"unicode", "\xC3\x85land \xE2\x80\x94 \xE9\xA3\x9E \xF0\x9F\x9A\x80"},
+      {"long", std::string(100000, 'x')},
+      {"inner nul", std::string("a\0b", 3)},
+  };
+  const std::vector<std::pair<std::string, int>> ints = {
+      {"zero", 0}, {"minus one", -1}, {"int min", INT_MIN}, {"int max", INT_MAX}};
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::pair<std::string, float>> floats = {
+      {"tenth", 0.1f}, {"whole", 3.0f}, {"huge", 3.4e38f}, {"denormal", std::numeric_limits<float>::denorm_min()},
+      {"inf", inf}, {"minus inf", -inf}};
+
+  {
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.IsOpen()) << store.Error();
+    store.SetInt("score", 1);
+    store.SetInt("score", 2);  // the later write wins
+    for (const auto& [key, value] : texts) store.SetString(key, value);
+    for (const auto& [key, value] : ints) store.SetInt(key, value);
+    for (const auto& [key, value] : floats) store.SetFloat(key, value);
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+
+    // Each write is already committed: a second connection sees it while this one is open.
+    KeyValueStore other(path);
+    EXPECT_EQ(other.GetInt("score"), 2);
+    EXPECT_EQ(other.GetString("name"), "Pilot");
+  }
+
+  KeyValueStore store(path);
+  ASSERT_TRUE(store.IsOpen()) << store.Error();
+  std::vector<std::string> expectedKeys = {"score", "nan"};
+  EXPECT_EQ(store.GetInt("score"), 2);
+  EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+  for (const auto& [key, value] : texts) {
+    EXPECT_EQ(store.GetString(key, "def"), value) << key;
+    expectedKeys.push_back(key);
+  }
+  for (const auto& [key, value] : ints) {
+    EXPECT_EQ(store.GetInt(key, 12345), value) << key;
+    expectedKeys.push_back(key);
+  }
+  for (const auto& [key, value] : floats) {
+    EXPECT_EQ(store.GetFloat(key, 12345.0f), value) << key;
+    expectedKeys.push_back(key);
+  }
+  std::sort(expectedKeys.begin(), expectedKeys.end());
+  EXPECT_EQ(store.Keys(), expectedKeys);
+}
+
+TEST_F(StoreTest, DeletesSurviveReopen) {
+  const std::string path = PathOf("prefs.db");
+  {
+    KeyValueStore store(path);
+    store.SetInt("keep", 1);
+    store.SetString("drop", "x");
+    store.SetFloat("also keep", 1.5f);
+    store.DeleteKey("drop");
+    store.DeleteKey("never existed");
+  }
+  {
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.HasKey("drop"));
+    EXPECT_EQ(store.GetString("drop", "gone"), "gone");
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"also keep", "keep"}));
+    store.DeleteAll();
+  }
+  KeyValueStore store(path);
+  ASSERT_TRUE(store.IsOpen()) << store.Error();
+  EXPECT_TRUE(store.Keys().empty());
+  EXPECT_FALSE(store.HasKey("keep"));
+  EXPECT_EQ(store.GetInt("keep", -1), -1);
+  store.SetInt("after", 4);  // the store is still usable once emptied
+  EXPECT_EQ(store.GetInt("after"), 4);
+}
+
+TEST_F(StoreTest, KindsDoNotMix) {
+  KeyValueStore store(PathOf("prefs.db"));
+  ASSERT_TRUE(store.IsOpen()) << store.Error();
+  // Values that would coerce neatly ("42" <-> 42 <-> 42.0) if kinds leaked.
+  store.SetString("text", "42");
+  store.SetInt("int", 42);
+  store.SetFloat("float", 42.0f);
+
+  struct Case {
+    const char* key;
+    std::string asText;
+    int asInt;
+    float asFloat;
+  };
+  const Case cases[] = {
+      {"text", "42", -1, -1.0f},
+      {"int", "def", 42, -1.0f},
+      {"float", "def", -1, 42.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store.GetString(c.key, "def"), c.asText);
+    EXPECT_EQ(store.GetInt(c.key, -1), c.asInt);
+    EXPECT_EQ(store.GetFloat(c.key, -1.0f), c.asFloat);
+    EXPECT_TRUE(store.HasKey(c.key));
+  }
+
+  // A key holds one value: writing another kind replaces it.
+  store.SetString("slot", "7");
+  store.SetInt("slot", 9);
+  EXPECT_EQ(store.GetInt("slot"), 9);
+  EXPECT_EQ(store.GetString("slot", "def"), "def");
+  store.SetFloat("slot", 0.5f);
+  EXPECT_EQ(store.GetInt("slot", -1), -1);
+  EXPECT_EQ(store.GetFloat("slot"), 0.5f);
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"float", "int", "slot", "text"}));
+}
+
+TEST_F(StoreTest, ForeignFilesAreReportedAndNeverModified) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"text garbage",
+       [](const fs::path& f) {
+         std::string text;
+         for (int i = 0; i < 500; ++i) text += "volume=7\nlast_level=3\n";
+         WriteBytes(f, text);
+       }},
+      {"shorter than a header", [](const fs::path& f) { WriteBytes(f, "hi"); }},
+      {"magic then garbage",
+       [](const fs::path& f) { WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(8192, '\x7f')); }},
+      {"other program's tables",
+       [](const fs::path& f) {
+         ExecRaw(f, "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10);");
+       }},
+      {"other application_id", [](const fs::path& f) { ExecRaw(f, "PRAGMA application_id = 1234;"); }},
+      {"kv table with other columns",
+       [](const fs::path& f) { ExecRaw(f, "CREATE TABLE kv(id INTEGER PRIMARY KEY, data BLOB);"); }},
+      {"our id, newer format",
+       [](const fs::path& f) {
+         ExecRaw(f,
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
+                 "PRAGMA application_id = 1464224852; PRAGMA user_version = 99;");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".db");
+    c.make(file);
+    const std::string before = ReadBytes(file);
+    ASSERT_FALSE(before.empty());
+
+    for (int attempt = 0; attempt < 2; ++attempt) {  // a second open finds the file just as it was
+      KeyValueStore store(file.string());
+      EXPECT_FALSE(store.IsOpen());
+      EXPECT_NE(store.Error().find(file.string()), std::string::npos) << store.Error();
+      std::vector<std::string> reports;
+      store.SetErrorHandler([&](const std::string& message) { reports.push_back(message); });
+
+      EXPECT_EQ(store.GetString("k", "d"), "d");
+      EXPECT_EQ(store.GetInt("k", 5), 5);
+      EXPECT_FALSE(store.HasKey("k"));
+      EXPECT_TRUE(store.Keys().empty());
+      store.SetString("k", "v");
+      store.SetInt("k", 1);
+      store.SetFloat("k", 1.0f);
+      store.DeleteKey("k");
+      store.DeleteAll();
+      EXPECT_EQ(store.GetString("k", "d"), "d");
+      ASSERT_EQ(reports.size(), 5u);
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(reports[i].find(file.string()), std::string::npos) << reports[i];
+        EXPECT_NE(reports[i].find("\"k\""), std::string::npos) << reports[i];
+      }
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+  }
+}
+
+TEST_F(StoreTest, UnusablePathsAreReported) {
+  WriteBytes(dir_ / "plain file", "x");
+  fs::create_directories(dir_ / "a directory");
+  const std::string cases[] = {
+      PathOf("a directory"),           // the path itself is a directory
+      PathOf("plain file/prefs.db"),   // a parent is a regular file
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_NE(store.Error().find(path), std::string::npos) << store.Error();
+    store.SetInt("k", 1);
+    EXPECT_EQ(store.GetInt("k", 3), 3);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "a directory"));
+  EXPECT_EQ(ReadBytes(dir_ / "plain file"), "x");
+}
+
+TEST_F(StoreTest, KeysAndValuesAreStoredLiterally) {
+  const std::string path = PathOf("prefs.db");
+  const std::vector<std::string> keys = {
+      "'", "\"", "''", ";", "a'; DROP TABLE kv; --", "x'); DELETE FROM kv; --", "%", "_", "k_y", "\\",
+      "?1", ":key", "@v", "$v", "", " ", "key", "KEY", "sqlite_master", "SELECT * FROM kv",
+  };
+  {
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.IsOpen()) << store.Error();
+    for (const std::string& key : keys) store.SetString(key, "v:" + key + "'); DROP TABLE kv; --");
+    store.SetInt("bystander", 1);
+  }
+  KeyValueStore store(path);
+  ASSERT_TRUE(store.IsOpen()) << store.Error();
+  for (const std::string& key : keys) {
+    EXPECT_EQ(store.GetString(key), "v:" + key + "'); DROP TABLE kv; --") << key;
+  }
+  EXPECT_EQ(store.GetInt("bystander"), 1);
+  // Matching is exact: no wildcards, no injected conditions, case matters.
+  EXPECT_FALSE(store.HasKey("' OR '1'='1"));
+  EXPECT_FALSE(store.HasKey("kay"));
+  EXPECT_FALSE(store.HasKey("Key"));
+
+  std::vector<std::string> expected = keys;
+  expected.push_back("bystander");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(store.Keys(), expected);
+
+  store.DeleteKey("%");
+  EXPECT_FALSE(store.HasKey("%"));
+  EXPECT_EQ(store.Keys().size(), expected.size() - 1);
+}
+
+TEST_F(StoreTest, FailedWriteIsReportedWithFileAndKey) {
+  const std::string path = PathOf("prefs.db");
+  KeyValueStore store(path);
+  ASSERT_TRUE(store.IsOpen()) << store.Error();
+  store.SetInt("saved", 1);
+  std::vector<std::string> reports;
+  store.SetErrorHandler([&](const std::string& message) { reports.push_back(message); });
+
+  // Another program breaks the file under us; every write must now fail, loudly.
+  ExecRaw(path, "DROP TABLE kv;");
+  store.SetInt("lost", 2);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("\"lost\""), std::string::npos) << reports[0];
+  EXPECT_EQ(store.Error(), reports[0]);
+  EXPECT_EQ(store.GetInt("lost", 3), 3);
+  EXPECT_EQ(store.GetInt("saved", 3), 3);
+}
+
+}  // namespace
+}  // namespace wf
