@@ -4,9 +4,28 @@
 
 namespace wf {
 
+// Each game module registers its component types in a Register.cpp of its own.
+void RegisterFeedbackTypes();
+void RegisterFlightTypes();
+void RegisterControlTypes();
+void RegisterResourcesTypes();
+void RegisterLevelsTypes();
+void RegisterProgressTypes();
+void RegisterHudTypes();
+void RegisterMenusTypes();
+void RegisterAnalyticsTypes();
+
 void RegisterGameTypes() {
   RegisterPlatformTypes();
-  // Each game module adds its own registration call here as it arrives.
+  RegisterFeedbackTypes();
+  RegisterFlightTypes();
+  RegisterControlTypes();
+  RegisterResourcesTypes();
+  RegisterLevelsTypes();
+  RegisterProgressTypes();
+  RegisterHudTypes();
+  RegisterMenusTypes();
+  RegisterAnalyticsTypes();
 }
 
 }  // namespace wf

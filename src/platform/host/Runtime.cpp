@@ -229,12 +229,17 @@ void Runtime::FlushDestroyed() {
       StopRoutines(c.get());
       if (c->awoken_) c->OnDestroy();
       c->destroyed_ = true;
+      // The component is freed below: it must not wait for its Start any more.
+      pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), c.get()), pendingStarts_.end());
       if (c->liveIndex_ >= 0) live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
       auto& comps = c->owner_->components_;
       comps.erase(std::remove(comps.begin(), comps.end(), c), comps.end());
     }
     componentDestroyQueue_.clear();
   }
+  // Components of destroyed objects are freed with them below.
+  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
+                       pendingStarts_.end());
   bool anyGone = std::any_of(objects_.begin(), objects_.end(), [](auto& g) { return g->destroyed_; });
   if (!anyGone) return;
   // Compact: destroyed objects leave the lists; their memory goes with the last owner.
@@ -518,8 +523,6 @@ bool Runtime::ParseAndCommitScene(const std::string& path, std::string* error) {
   for (auto& go : objects_)
     if (!go->dontDestroyOnLoad_ && !go->transform_.parent_ && !go->destroyed_) Destroy(go.get());
   FlushDestroyed();
-  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
-                       pendingStarts_.end());
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedDestroy& d) { return d.go.expired(); }),
                  delayed_.end());
   for (auto& s : scenes_) s->isLoaded = false;
@@ -565,5 +568,13 @@ void Destroy(Component* c) {
 void DontDestroyOnLoad(GameObject* go) { RT().DontDestroyOnLoad(go); }
 GameObject* FindWithTag(const std::string& tag) { return RT().FindWithTag(tag); }
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) { return RT().FindGameObjectsWithTag(tag); }
+
+std::string Prefs::GetString(const std::string& key, const std::string& def) { return RT().store().GetString(key, def); }
+int Prefs::GetInt(const std::string& key, int def) { return RT().store().GetInt(key, def); }
+void Prefs::SetString(const std::string& key, const std::string& value) { RT().store().SetString(key, value); }
+void Prefs::SetInt(const std::string& key, int value) { RT().store().SetInt(key, value); }
+bool Prefs::HasKey(const std::string& key) { return RT().store().HasKey(key); }
+void Prefs::DeleteKey(const std::string& key) { RT().store().DeleteKey(key); }
+void Prefs::DeleteAll() { RT().store().DeleteAll(); }
 
 }  // namespace wf

@@ -270,6 +270,20 @@ public:
 };
 
 /// Scene changes, as game code asks for them.
+/// The running game's key-value store (see KeyValueStore for the rules: missing
+/// text reads as empty, a missing integer as 0, every write is durable at once).
+class Prefs {
+public:
+  static std::string GetString(const std::string& key, const std::string& def = "");
+  static int GetInt(const std::string& key, int def = 0);
+  static void SetString(const std::string& key, const std::string& value);
+  static void SetInt(const std::string& key, int value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  /// Wipes every key.
+  static void DeleteAll();
+};
+
 class SceneManager {
 public:
   static bool LoadScene(const std::string& ref);

@@ -82,3 +82,21 @@ void LineRenderer::Bounds(Vector2& min, Vector2& max) const {
 }
 
 }  // namespace wf
+
+namespace wf {
+
+// Placeholder shapes until the full renderer lands.
+void DrawList::Ring(Vector2 centre, float radius, float, Color colour, int segments) {
+  Circle(centre, {radius, radius}, 0, colour, segments);
+}
+void DrawList::Glow(Vector2 centre, float radius, Color colour, int segments) {
+  Circle(centre, {radius, radius}, 0, colour, segments);
+}
+void DrawList::RoundedRect(Vector2 min, Vector2 max, float, Color colour) {
+  Quad({min, colour}, {{max.x, min.y}, colour}, {max, colour}, {{min.x, max.y}, colour});
+}
+void DrawList::Image(const std::string&, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
+  Quad({bl, tint}, {br, tint}, {tr, tint}, {tl, tint});
+}
+
+}  // namespace wf

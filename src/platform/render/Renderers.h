@@ -1,6 +1,7 @@
 // Things that draw in the world: sprites and line strips. They are drawn through
 // the main camera, in order of sortingOrder (lower first), then in creation order.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -93,6 +94,16 @@ public:
   }
   /// A filled circle (or ellipse) made of `segments` triangles.
   void Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color colour, int segments = 40);
+  /// A ring of outer radius `radius` and width `thickness`.
+  void Ring(Vector2 centre, float radius, float thickness, Color colour, int segments = 48);
+  /// A soft glow: `colour` at the centre fading to transparent at `radius`.
+  void Glow(Vector2 centre, float radius, Color colour, int segments = 40);
+  /// An axis-aligned rectangle [min, max] with corners rounded by `radius`.
+  void RoundedRect(Vector2 min, Vector2 max, float radius, Color colour);
+  /// A textured quad from the PNG `texture` (a path below Assets/, e.g.
+  /// "Art/ship.png"), corners bottom-left, bottom-right, top-right, top-left,
+  /// tinted by `tint`.
+  void Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint);
   std::vector<Vertex> verts;
 };
 

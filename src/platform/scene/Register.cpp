@@ -16,6 +16,15 @@ template <> struct EnumNames<SpriteShape> {
   static constexpr std::array names{"Rectangle", "Circle"};
 };
 
+// Each engine module registers its own types in its Register.cpp.
+void RegisterRenderTypes();
+void RegisterUiTypes();
+void RegisterTweenTypes();
+void RegisterAnimTypes();
+void RegisterPathTypes();
+void RegisterRigTypes();
+void RegisterHapticsTypes();
+
 void RegisterPlatformTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<Rigidbody2D>("Rigidbody2D");
@@ -25,6 +34,13 @@ void RegisterPlatformTypes() {
   r.Register<Camera>("Camera");
   r.Register<SpriteRenderer>("SpriteRenderer");
   r.Register<LineRenderer>("LineRenderer");
+  RegisterRenderTypes();
+  RegisterUiTypes();
+  RegisterTweenTypes();
+  RegisterAnimTypes();
+  RegisterPathTypes();
+  RegisterRigTypes();
+  RegisterHapticsTypes();
 }
 
 }  // namespace wf

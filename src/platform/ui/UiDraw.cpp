@@ -1,0 +1,7 @@
+#include "platform/ui/UiDraw.h"
+
+namespace wf {
+
+void DrawCanvases(Runtime&, DrawList&) {}
+
+}  // namespace wf
