@@ -1,0 +1,18 @@
+#include "feedback/FxManager.h"
+
+#include "platform/host/Runtime.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace wf {
+
+GameObject* FxManager::RunFx(const PrefabRef& fx, Vector3 position) {
+  if (!fx) return nullptr;
+  // Effect templates are authored facing the camera: the fixed turn of their
+  // particle plane is a turn about X, which a 2D scene does not show, so the
+  // effect keeps rotation 0 about z.
+  GameObject* go = Instantiate(fx, position, 0.0f, nullptr);
+  if (go) Destroy(go, kLifetime);
+  return go;
+}
+
+}  // namespace wf

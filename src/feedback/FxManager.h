@@ -1,0 +1,21 @@
+// Spawned visual effects: a template chosen by the level designer, created
+// where a game event happened and removed after a fixed lifetime.
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/scene/Fields.h"
+
+namespace wf {
+
+class FxManager {
+public:
+  /// Every spawned effect is destroyed this many seconds of game time after it
+  /// was created, whatever it is doing then.
+  static constexpr float kLifetime = 5.0f;
+
+  /// Creates `fx` at `position` at the top of the scene (no parent) and
+  /// destroys it kLifetime seconds later. An empty template does nothing.
+  /// Returns the created object (null for an empty template).
+  static GameObject* RunFx(const PrefabRef& fx, Vector3 position);
+};
+
+}  // namespace wf
