@@ -1,8 +1,22 @@
 // Scene-file names of this module's component types.
+#include "flight/ForcePoint.h"
+#include "flight/ForcesController.h"
+#include "flight/PathConfiguration.h"
+#include "flight/PathRenderer.h"
+#include "flight/Spaceship.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterFlightTypes() {}
+void RegisterFlightTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<ForcePoint>("ForcePoint");
+  r.Register<ForcesController>("ForcesController");
+  r.Register<Spaceship>("Spaceship");
+  r.Register<BlackHole>("BlackHole");
+  r.Register<ConstDirectionsSetter>("ConstDirectionsSetter");
+  r.Register<PathConfiguration>("PathConfiguration");
+  r.Register<PathRenderer>("PathRenderer");
+}
 
 }  // namespace wf

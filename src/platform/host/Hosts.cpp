@@ -133,7 +133,10 @@ WindowedHost::WindowedHost(Options options) : options_(std::move(options)), sdl_
 
 WindowedHost::~WindowedHost() {
   runtime_.reset();
-  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+  if (sdl_->renderer) {
+    ReleaseRenderer(sdl_->renderer);  // its cached textures go with it
+    SDL_DestroyRenderer(sdl_->renderer);
+  }
   if (sdl_->window) SDL_DestroyWindow(sdl_->window);
   SDL_Quit();
 }

@@ -168,6 +168,18 @@ public:
 
   void AddSystem(IFrameSystem* system);
   void RemoveSystem(IFrameSystem* system);
+  /// The runtime's own frame system of type T (default-constructible), made and
+  /// added on first use. It lives as long as the runtime and outlasts every
+  /// object, so OnDestroy code may still use it.
+  template <class T> T& OwnedSystem() {
+    for (auto& s : ownedSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    AddSystem(&ref);
+    return ref;
+  }
 
   /// Host events, delivered to every live component.
   void ApplicationFocus(bool focus);
@@ -230,6 +242,7 @@ private:
   std::vector<DelayedDestroy> delayed_;
   std::vector<RoutineEntry> routines_;
   std::vector<IFrameSystem*> systems_;
+  std::vector<std::unique_ptr<IFrameSystem>> ownedSystems_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> dontDestroyScene_;
   Scene* active_ = nullptr;

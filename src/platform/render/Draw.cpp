@@ -4,70 +4,255 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <set>
+#include <unordered_map>
 
+#include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
+#include "platform/render/TextRaster.h"
+#include "platform/ui/UiDraw.h"
 
 namespace wf {
 
-void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
-  Camera* cam = Camera::main();
-  Color bg = cam ? cam->backgroundColor : Color::black();
-  SDL_SetRenderDrawColor(sdl, Color::Byte(bg.r), Color::Byte(bg.g), Color::Byte(bg.b), 255);
-  SDL_RenderClear(sdl);
-  if (!cam) return;
+namespace {
 
-  std::vector<Renderer*> renderers = rt.FindObjectsOfType<Renderer>();
-  std::stable_sort(renderers.begin(), renderers.end(),
-                   [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
-  float alpha = rt.interpolation();
-  float h = static_cast<float>(rt.screenHeight());
-  DrawList list;
-  std::vector<SDL_Vertex> verts;
-  for (Renderer* r : renderers) {
-    Vector2 offset;
-    if (auto* rb = r->GetComponentInParent<Rigidbody2D>(); rb && rb->interpolation == RigidbodyInterpolation2D::Interpolate)
-      offset = rb->DrawPosition(alpha) - rb->position();
-    list.verts.clear();
-    r->Draw(list, offset);
-    verts.clear();
-    for (auto& v : list.verts) {
-      Vector3 s = cam->WorldToScreenPoint(Vector3(v.p));
-      SDL_Vertex sv;
-      sv.position = {s.x, h - s.y};  // SDL's origin is the top left
-      sv.color = {Color::Byte(v.c.r), Color::Byte(v.c.g), Color::Byte(v.c.b), Color::Byte(v.c.a)};
-      sv.tex_coord = {0, 0};
-      verts.push_back(sv);
+// ---- textures kept per SDL renderer ---------------------------------------------
+
+struct CachedTexture {
+  SDL_Texture* tex = nullptr;  // null: the image or text could not be made
+  uint64_t lastUsed = 0;
+  bool text = false;
+};
+
+struct RendererCache {
+  std::unordered_map<std::string, CachedTexture> textures;
+  uint64_t frame = 0;
+};
+
+// Frames a text texture may go undrawn before it is freed (about 5 s at 60 Hz).
+constexpr uint64_t kTextKeepFrames = 300;
+
+std::unordered_map<SDL_Renderer*, RendererCache>& Caches() {
+  static std::unordered_map<SDL_Renderer*, RendererCache> caches;
+  return caches;
+}
+
+// Images already reported missing: one warning per file for the whole run, not
+// one per frame or per screenshot.
+std::set<std::string>& ReportedMissing() {
+  static std::set<std::string> reported;
+  return reported;
+}
+
+std::string CacheId(const TextureKey& k) {
+  if (k.kind == TextureKey::Kind::Image) return "I" + k.name;
+  return "T" + std::to_string(k.pixelSize) + (k.bold ? "b" : "r") + k.name;
+}
+
+SDL_Texture* TextureFor(SDL_Renderer* sdl, RendererCache& cache, const TextureKey& key) {
+  std::string id = CacheId(key);
+  if (auto it = cache.textures.find(id); it != cache.textures.end()) {
+    it->second.lastUsed = cache.frame;
+    return it->second.tex;
+  }
+  SDL_Surface* surface = nullptr;
+  if (key.kind == TextureKey::Kind::Image) {
+    std::string path = "Assets/" + key.name;
+    Runtime* rt = Runtime::Current();
+    std::string file = rt ? rt->FilePath(path) : path;
+    surface = IMG_Load(file.c_str());
+    if (!surface && ReportedMissing().insert(path).second)
+      Debug::LogWarning("sprite image " + path + " cannot be loaded (" + IMG_GetError() + "); drawn as a magenta box");
+  } else {
+    surface = text_detail::RasterLine(key.name, key.pixelSize, key.bold);
+  }
+  CachedTexture c;
+  c.lastUsed = cache.frame;
+  c.text = key.kind == TextureKey::Kind::Text;
+  if (surface) {
+    c.tex = SDL_CreateTextureFromSurface(sdl, surface);
+    SDL_FreeSurface(surface);
+    if (c.tex) {
+      SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
     }
-    if (!verts.empty()) {
-      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(sdl, nullptr, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  }
+  // A failure is kept too, so a missing file is not read again every frame.
+  cache.textures[id] = c;
+  return c.tex;
+}
+
+void ForgetUnusedText(RendererCache& cache) {
+  if (cache.frame % 60 != 0) return;
+  for (auto it = cache.textures.begin(); it != cache.textures.end();) {
+    if (it->second.text && it->second.lastUsed + kTextKeepFrames < cache.frame) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = cache.textures.erase(it);
+    } else {
+      ++it;
     }
   }
 }
 
+// ---- drawing a list ---------------------------------------------------------------
+
+// Maps list units to SDL pixels (top-left origin): screen = (p - origin) * scale
+// + centre, then y flipped.
+struct ToSdl {
+  Vector2 origin;
+  float scale = 1;
+  Vector2 centre;
+  float height = 0;
+  SDL_FPoint operator()(Vector2 p) const {
+    return {(p.x - origin.x) * scale + centre.x, height - ((p.y - origin.y) * scale + centre.y)};
+  }
+};
+
+void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, const ToSdl& map,
+               std::vector<SDL_Vertex>& verts) {
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  for (const DrawList::Batch& b : list.batches()) {
+    if (b.verts.empty()) continue;
+    SDL_Texture* tex = nullptr;
+    bool magenta = false;
+    if (b.texture.kind != TextureKey::Kind::None) {
+      tex = TextureFor(sdl, cache, b.texture);
+      if (!tex && b.texture.kind == TextureKey::Kind::Text) continue;  // no font: no text
+      magenta = !tex;
+    }
+    verts.resize(b.verts.size());
+    for (size_t i = 0; i < b.verts.size(); ++i) {
+      const DrawList::Vertex& v = b.verts[i];
+      SDL_Vertex& s = verts[i];
+      s.position = map(v.p);
+      if (magenta) s.color = {255, 0, 255, 255};
+      else s.color = {Color::Byte(v.c.r), Color::Byte(v.c.g), Color::Byte(v.c.b), Color::Byte(v.c.a)};
+      s.tex_coord = {v.uv.x, v.uv.y};
+    }
+    SDL_RenderGeometry(sdl, tex, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  }
+}
+
+}  // namespace
+
+void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
+  RendererCache& cache = Caches()[sdl];
+  ++cache.frame;
+  Camera* cam = Camera::main();
+  Color bg = cam ? cam->backgroundColor : Color::black();
+  SDL_SetRenderDrawColor(sdl, Color::Byte(bg.r), Color::Byte(bg.g), Color::Byte(bg.b), 255);
+  SDL_RenderClear(sdl);
+  float h = static_cast<float>(rt.screenHeight());
+  std::vector<SDL_Vertex> verts;
+
+  if (cam && cam->WorldUnitsPerPixel() > 0) {
+    std::vector<Renderer*> renderers = rt.FindObjectsOfType<Renderer>();
+    std::stable_sort(renderers.begin(), renderers.end(),
+                     [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+    float alpha = rt.interpolation();
+    DrawList list;
+    list.pixelsPerUnit = 1.0f / cam->WorldUnitsPerPixel();
+    for (Renderer* r : renderers) {
+      Vector2 offset;
+      if (auto* rb = r->GetComponentInParent<Rigidbody2D>(); rb && rb->interpolation == RigidbodyInterpolation2D::Interpolate)
+        offset = rb->DrawPosition(alpha) - rb->position();
+      r->Draw(list, offset);
+    }
+    ToSdl map;
+    map.origin = Vector2(cam->transform().position());
+    map.scale = list.pixelsPerUnit;
+    map.centre = {static_cast<float>(rt.screenWidth()) * 0.5f, h * 0.5f};
+    map.height = h;
+    DrawList_(sdl, cache, list, map, verts);
+  }
+
+  // The UI over the world, in screen pixels.
+  DrawList ui;
+  DrawCanvases(rt, ui);
+  ToSdl pixels;
+  pixels.height = h;
+  DrawList_(sdl, cache, ui, pixels, verts);
+  ForgetUnusedText(cache);
+}
+
+void ReleaseRenderer(SDL_Renderer* sdl) {
+  auto it = Caches().find(sdl);
+  if (it == Caches().end()) return;
+  for (auto& [id, c] : it->second.textures)
+    if (c.tex) SDL_DestroyTexture(c.tex);
+  Caches().erase(it);
+}
+
+// ---- off-screen frames ------------------------------------------------------------
+
+struct OffscreenFrame::Impl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::string error;
+};
+
+OffscreenFrame::OffscreenFrame(int width, int height) : impl_(std::make_unique<Impl>()) {
+  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!impl_->surface) {
+    impl_->error = std::string("cannot create a surface: ") + SDL_GetError();
+    return;
+  }
+  impl_->sdl = SDL_CreateSoftwareRenderer(impl_->surface);
+  if (!impl_->sdl) impl_->error = std::string("cannot create the software renderer: ") + SDL_GetError();
+}
+
+OffscreenFrame::~OffscreenFrame() {
+  if (impl_->sdl) {
+    ReleaseRenderer(impl_->sdl);
+    SDL_DestroyRenderer(impl_->sdl);
+  }
+  if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+bool OffscreenFrame::ok() const { return impl_->sdl != nullptr; }
+const std::string& OffscreenFrame::error() const { return impl_->error; }
+
+void OffscreenFrame::Draw(Runtime& rt) {
+  if (!ok()) return;
+  DrawWorld(rt, impl_->sdl);
+  SDL_RenderPresent(impl_->sdl);
+}
+
+Color OffscreenFrame::Pixel(int x, int y) const {
+  SDL_Surface* s = impl_->surface;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return Color::clear();
+  int row = s->h - 1 - y;  // the surface's rows run top down
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
+  Uint32 value;
+  SDL_memcpy(&value, p, 4);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+bool OffscreenFrame::SavePng(const std::string& file, std::string& error) const {
+  if (!ok()) {
+    error = impl_->error;
+    return false;
+  }
+  if (IMG_SavePNG(impl_->surface, file.c_str()) != 0) {
+    error = file + ": cannot write the PNG: " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
 bool RenderToPng(Runtime& rt, const std::string& file, std::string& error) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, rt.screenWidth(), rt.screenHeight(), 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    error = std::string("cannot create a surface: ") + SDL_GetError();
+  OffscreenFrame frame(rt.screenWidth(), rt.screenHeight());
+  if (!frame.ok()) {
+    error = frame.error();
     return false;
   }
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  if (!sdl) {
-    error = std::string("cannot create the software renderer: ") + SDL_GetError();
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  DrawWorld(rt, sdl);
-  SDL_RenderPresent(sdl);
-  bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-  if (!ok) error = file + ": cannot write the PNG: " + IMG_GetError();
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
-  return ok;
+  frame.Draw(rt);
+  return frame.SavePng(file, error);
 }
 
 }  // namespace wf

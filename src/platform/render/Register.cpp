@@ -1,8 +1,27 @@
-// Scene-file names of this module's component types.
+// Scene-file names of the drawing module's component types.
+#include "platform/render/Oscillator.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/Trail.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterRenderTypes() {}
+// The UI module names the same alignments for its labels, token for token.
+template <> struct EnumNames<TextAlignment> {
+  static constexpr std::array names{"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+};
+
+void RegisterRenderTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<SpriteRenderer>("SpriteRenderer");
+  r.Register<LineRenderer>("LineRenderer");
+  r.Register<TrailRenderer>("TrailRenderer");
+  r.Register<ParticleSystem>("ParticleSystem");
+  r.Register<TextLabel>("TextLabel");
+  r.Register<Oscillator>("Oscillator");
+}
 
 }  // namespace wf

@@ -5,11 +5,173 @@
 namespace wf {
 
 namespace {
+
 Vector2 Rot(Vector2 v, float deg) {
   float r = deg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// Outline of a rounded rectangle centred on the origin, counter-clockwise.
+std::vector<Vector2> RoundedOutline(Vector2 half, float radius) {
+  radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+  std::vector<Vector2> out;
+  if (radius <= 0) return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  const int per = 8;  // segments per quarter circle
+  const Vector2 centres[4] = {{half.x - radius, -half.y + radius},
+                              {half.x - radius, half.y - radius},
+                              {-half.x + radius, half.y - radius},
+                              {-half.x + radius, -half.y + radius}};
+  for (int q = 0; q < 4; ++q) {
+    float start = -90.0f + 90.0f * static_cast<float>(q);
+    for (int i = 0; i <= per; ++i) {
+      float a = (start + 90.0f * static_cast<float>(i) / per) * kDeg2Rad;
+      out.push_back(centres[q] + Vector2(std::cos(a), std::sin(a)) * radius);
+    }
+  }
+  return out;
+}
+
+// Ear clipping: triangles (as index triples) covering a simple polygon.
+std::vector<int> Triangulate(const std::vector<Vector2>& poly) {
+  int n = static_cast<int>(poly.size());
+  std::vector<int> out;
+  if (n < 3) return out;
+  float area = 0;
+  for (int i = 0; i < n; ++i) area += Cross(poly[static_cast<size_t>(i)], poly[static_cast<size_t>((i + 1) % n)]);
+  std::vector<int> idx(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) idx[static_cast<size_t>(i)] = area >= 0 ? i : n - 1 - i;  // counter-clockwise
+  auto P = [&](int i) { return poly[static_cast<size_t>(i)]; };
+  auto inside = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+    return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
+  };
+  int guard = n * n + 8;
+  while (idx.size() > 3 && guard-- > 0) {
+    bool clipped = false;
+    size_t m = idx.size();
+    for (size_t i = 0; i < m; ++i) {
+      int a = idx[(i + m - 1) % m], b = idx[i], c = idx[(i + 1) % m];
+      if (Cross(P(b) - P(a), P(c) - P(b)) <= 0) continue;  // reflex or flat corner
+      bool ear = true;
+      for (int k : idx)
+        if (k != a && k != b && k != c && inside(P(k), P(a), P(b), P(c))) {
+          ear = false;
+          break;
+        }
+      if (!ear) continue;
+      out.insert(out.end(), {a, b, c});
+      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // a crossing outline: fan the rest rather than loop
+  }
+  for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+  return out;
+}
+
+// A filled outline (convex, or any simple one when `concave`) mapped by `to`.
+void FillOutline(DrawList& list, const std::vector<Vector2>& local, const render_detail::LocalToWorld& to, Color c,
+                 bool concave) {
+  if (local.size() < 3) return;
+  if (!concave) {
+    Vector2 centre = to({0, 0});
+    for (size_t i = 0; i < local.size(); ++i)
+      list.Triangle({centre, c}, {to(local[i]), c}, {to(local[(i + 1) % local.size()]), c});
+    return;
+  }
+  std::vector<int> tris = Triangulate(local);
+  for (size_t i = 0; i + 2 < tris.size(); i += 3)
+    list.Triangle({to(local[static_cast<size_t>(tris[i])]), c}, {to(local[static_cast<size_t>(tris[i + 1])]), c},
+                  {to(local[static_cast<size_t>(tris[i + 2])]), c});
+}
+
+// An elliptic band between inner and outer radii (local units), mapped by `to`.
+void Band(DrawList& list, Vector2 outer, Vector2 inner, const render_detail::LocalToWorld& to, Color cOut, Color cIn,
+          int segments) {
+  Vector2 po = to({outer.x, 0}), pi = to({inner.x, 0});
+  for (int i = 1; i <= segments; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    Vector2 u(std::cos(a), std::sin(a));
+    Vector2 no = to({outer.x * u.x, outer.y * u.y}), ni = to({inner.x * u.x, inner.y * u.y});
+    list.Quad({pi, cIn}, {po, cOut}, {no, cOut}, {ni, cIn});
+    po = no;
+    pi = ni;
+  }
+}
+
+// A glow over an ellipse of `radii`: full colour at the centre, falling off with
+// the square of the distance so the rim melts into what lies behind.
+void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld& to, Color c, int segments) {
+  const int rings = 4;
+  auto at = [&](int k) {
+    float t = static_cast<float>(k) / rings;
+    Color r = c;
+    r.a *= (1 - t) * (1 - t);
+    return r;
+  };
+  for (int k = 0; k < rings; ++k) {
+    float t0 = static_cast<float>(k) / rings, t1 = static_cast<float>(k + 1) / rings;
+    if (k == 0) {
+      render_detail::LocalToWorld inner = to;
+      Vector2 centre = to({0, 0});
+      Vector2 prev = to({radii.x * t1, 0});
+      for (int i = 1; i <= segments; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        Vector2 p = inner({radii.x * t1 * std::cos(a), radii.y * t1 * std::sin(a)});
+        list.Triangle({centre, at(0)}, {prev, at(1)}, {p, at(1)});
+        prev = p;
+      }
+      continue;
+    }
+    Band(list, radii * t1, radii * t0, to, at(k + 1), at(k), segments);
+  }
+}
+
+int SegmentsFor(float radiusWorld) {
+  // Enough segments that a big circle stays round, few for specks.
+  return std::clamp(static_cast<int>(radiusWorld * 24.0f), 12, 64);
+}
+
 }  // namespace
+
+// ---- DrawList -------------------------------------------------------------------
+
+std::vector<DrawList::Vertex>& DrawList::Open(const TextureKey& texture) {
+  if (batches_.empty() || !(batches_.back().texture == texture)) batches_.push_back({texture, {}});
+  return batches_.back().verts;
+}
+
+void DrawList::Triangle(Vertex a, Vertex b, Vertex c) {
+  static const TextureKey kNone;
+  auto& v = Open(kNone);
+  v.push_back(a);
+  v.push_back(b);
+  v.push_back(c);
+}
+
+void DrawList::TexturedQuad(const TextureKey& texture, Vertex bl, Vertex br, Vertex tr, Vertex tl) {
+  auto& v = Open(texture);
+  v.insert(v.end(), {bl, br, tr, bl, tr, tl});
+}
+
+size_t DrawList::vertexCount() const {
+  size_t n = 0;
+  for (auto& b : batches_) n += b.verts.size();
+  return n;
+}
+
+DrawList::Mark DrawList::mark() const {
+  if (batches_.empty()) return {};
+  return {batches_.size() - 1, batches_.back().verts.size()};
+}
+
+void DrawList::TransformSince(Mark since, const std::function<Vector2(Vector2)>& f) {
+  for (size_t b = since.batch; b < batches_.size(); ++b)
+    for (size_t i = b == since.batch ? since.vert : 0; i < batches_[b].verts.size(); ++i)
+      batches_[b].verts[i].p = f(batches_[b].verts[i].p);
+}
 
 void DrawList::Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color colour, int segments) {
   Vector2 prev = centre + Rot({radii.x, 0}, rotationDeg);
@@ -21,82 +183,195 @@ void DrawList::Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color co
   }
 }
 
-void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
-  const Transform& t = transform();
-  Vector2 c = Vector2(t.position()) + offset;
+void DrawList::Ring(Vector2 centre, float radius, float thickness, Color colour, int segments) {
+  float inner = std::max(0.0f, radius - thickness);
+  render_detail::LocalToWorld to;
+  to.origin = centre;
+  Band(*this, {radius, radius}, {inner, inner}, to, colour, colour, segments);
+}
+
+void DrawList::Glow(Vector2 centre, float radius, Color colour, int segments) {
+  render_detail::LocalToWorld to;
+  to.origin = centre;
+  GlowShape(*this, {radius, radius}, to, colour, segments);
+}
+
+void DrawList::RoundedRect(Vector2 min, Vector2 max, float radius, Color colour) {
+  render_detail::LocalToWorld to;
+  to.origin = (min + max) * 0.5f;
+  Vector2 half((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
+  if (half.x <= 0 || half.y <= 0) return;
+  FillOutline(*this, RoundedOutline(half, radius), to, colour, false);
+}
+
+void DrawList::Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
+  TextureKey key;
+  key.kind = TextureKey::Kind::Image;
+  key.name = texture;
+  TexturedQuad(key, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
+}
+
+// ---- shared helpers -------------------------------------------------------------
+
+namespace render_detail {
+
+LocalToWorld LocalFrame(const Transform& t, Vector2 offset) {
+  LocalToWorld m;
+  m.origin = Vector2(t.position()) + offset;
   Vector3 s = t.lossyScale();
-  Vector2 half(size.x * s.x * 0.5f, size.y * s.y * 0.5f);
-  float r = t.rotation();
-  if (shape == SpriteShape::Circle) {
-    list.Circle(c, half, r, color);
+  m.scale = {s.x, s.y};
+  float r = t.rotation() * kDeg2Rad;
+  m.cos = std::cos(r);
+  m.sin = std::sin(r);
+  return m;
+}
+
+void Strip(DrawList& list, const std::vector<Vector2>& ptsIn, const std::vector<float>& hwIn,
+           const std::vector<Color>& colIn, bool loop) {
+  // Points closer than a hair give no direction: merge them into the previous.
+  std::vector<Vector2> pts;
+  std::vector<float> hw;
+  std::vector<Color> col;
+  for (size_t i = 0; i < ptsIn.size(); ++i) {
+    if (!pts.empty() && (ptsIn[i] - pts.back()).sqrMagnitude() < 1e-10f) continue;
+    pts.push_back(ptsIn[i]);
+    hw.push_back(hwIn[i]);
+    col.push_back(colIn[i]);
+  }
+  if (loop && pts.size() > 2 && (pts.front() - pts.back()).sqrMagnitude() < 1e-10f) {
+    pts.pop_back();
+    hw.pop_back();
+    col.pop_back();
+  }
+  size_t n = pts.size();
+  if (n < 2) return;
+  auto dir = [&](size_t a, size_t b) { return (pts[b] - pts[a]).normalized(); };
+  // Mitre limit: a corner sharper than about 40 degrees would spike far out, so
+  // its offset is capped at this many half widths.
+  const float kMiterLimit = 3.0f;
+  std::vector<Vector2> left(n), right(n);
+  for (size_t i = 0; i < n; ++i) {
+    bool hasPrev = loop || i > 0, hasNext = loop || i + 1 < n;
+    Vector2 dIn = hasPrev ? dir((i + n - 1) % n, i) : dir(i, i + 1);
+    Vector2 dOut = hasNext ? dir(i, (i + 1) % n) : dIn;
+    Vector2 nOut(-dOut.y, dOut.x);
+    Vector2 sum = dIn + dOut;
+    Vector2 miter = sum.sqrMagnitude() > 1e-8f ? Vector2(-sum.y, sum.x).normalized() : nOut;
+    float cosHalf = Vector2::Dot(miter, nOut);
+    float len = cosHalf > 1.0f / kMiterLimit ? hw[i] / cosHalf : hw[i] * kMiterLimit;
+    left[i] = pts[i] + miter * len;
+    right[i] = pts[i] - miter * len;
+  }
+  size_t segs = loop ? n : n - 1;
+  for (size_t i = 0; i < segs; ++i) {
+    size_t j = (i + 1) % n;
+    list.Quad({left[i], col[i]}, {right[i], col[i]}, {right[j], col[j]}, {left[j], col[j]});
+  }
+}
+
+}  // namespace render_detail
+
+// ---- SpriteRenderer -------------------------------------------------------------
+
+void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
+  render_detail::LocalToWorld to = render_detail::LocalFrame(transform(), offset);
+  Vector2 half(size.x * 0.5f, size.y * 0.5f);
+  float sx = flipX ? -1.0f : 1.0f, sy = flipY ? -1.0f : 1.0f;
+  if (!sprite.empty()) {
+    // Flipping swaps which image corner lands where.
+    auto corner = [&](float x, float y) { return to({x * half.x * sx, y * half.y * sy}); };
+    list.Image(sprite, corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), color);
     return;
   }
-  list.Quad({c + Rot({-half.x, -half.y}, r), color}, {c + Rot({half.x, -half.y}, r), color},
-            {c + Rot({half.x, half.y}, r), color}, {c + Rot({-half.x, half.y}, r), color});
+  float worldRadius = std::max(std::fabs(half.x * to.scale.x), std::fabs(half.y * to.scale.y));
+  int segs = SegmentsFor(worldRadius);
+  switch (shape) {
+    case SpriteShape::Rectangle:
+      list.Quad({to({-half.x, -half.y}), color}, {to({half.x, -half.y}), color}, {to({half.x, half.y}), color},
+                {to({-half.x, half.y}), color});
+      break;
+    case SpriteShape::Circle: {
+      Vector2 prev = to({half.x, 0}), centre = to({0, 0});
+      for (int i = 1; i <= segs; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segs);
+        Vector2 p = to({half.x * std::cos(a), half.y * std::sin(a)});
+        list.Triangle({centre, color}, {prev, color}, {p, color});
+        prev = p;
+      }
+      break;
+    }
+    case SpriteShape::Ring: {
+      Vector2 inner(std::max(0.0f, half.x - ringWidth), std::max(0.0f, half.y - ringWidth));
+      Band(list, half, inner, to, color, color, segs);
+      break;
+    }
+    case SpriteShape::Glow: GlowShape(list, half, to, color, segs); break;
+    case SpriteShape::RoundedRect: FillOutline(list, RoundedOutline(half, cornerRadius), to, color, false); break;
+    case SpriteShape::Polygon: {
+      std::vector<Vector2> local = points;
+      for (auto& p : local) p = {p.x * sx, p.y * sy};
+      FillOutline(list, local, to, color, true);
+      break;
+    }
+  }
 }
 
 void SpriteRenderer::Bounds(Vector2& min, Vector2& max) const {
-  Vector2 c(transform().position());
-  Vector3 s = transform().lossyScale();
-  float h = std::max(std::fabs(size.x * s.x), std::fabs(size.y * s.y)) * 0.5f;
-  float k = shape == SpriteShape::Circle ? 1.0f : 1.4142136f;  // a turned rectangle reaches its corners
-  min = c - Vector2(h, h) * k;
-  max = c + Vector2(h, h) * k;
+  render_detail::LocalToWorld to = render_detail::LocalFrame(transform(), {});
+  Vector2 half(size.x * 0.5f, size.y * 0.5f);
+  min = max = to({0, 0});
+  if (sprite.empty() && shape == SpriteShape::Polygon) {
+    if (points.empty()) return;
+    min = {render_detail::kEmptyMin, render_detail::kEmptyMin};
+    max = -min;
+    for (Vector2 p : points) render_detail::Grow(min, max, to({flipX ? -p.x : p.x, flipY ? -p.y : p.y}));
+    return;
+  }
+  bool round = sprite.empty() && (shape == SpriteShape::Circle || shape == SpriteShape::Ring || shape == SpriteShape::Glow);
+  if (round) {
+    // Extent of a turned ellipse along each world axis.
+    float a = half.x * to.scale.x, b = half.y * to.scale.y;
+    float ex = std::sqrt(a * a * to.cos * to.cos + b * b * to.sin * to.sin);
+    float ey = std::sqrt(a * a * to.sin * to.sin + b * b * to.cos * to.cos);
+    min -= Vector2(ex, ey);
+    max += Vector2(ex, ey);
+    return;
+  }
+  // Rectangles, rounded ones and images: the turned corners (a rounded corner
+  // lies inside them, so this is a little generous for those).
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) render_detail::Grow(min, max, to({x * half.x, y * half.y}));
 }
+
+// ---- LineRenderer ---------------------------------------------------------------
 
 void LineRenderer::Draw(DrawList& list, Vector2 offset) const {
   size_t n = points.size();
   if (n < 2) return;
-  auto world = [&](size_t i) {
-    Vector3 p = points[i % n];
-    return Vector2(useWorldSpace ? p : transform().TransformPoint(p)) + offset;
-  };
-  size_t segs = loop ? n : n - 1;
+  std::vector<Vector2> pts(n);
+  std::vector<float> hw(n);
+  std::vector<Color> col(n);
   // Width and colour run along the strip by vertex index, as a designer expects.
-  for (size_t i = 0; i < segs; ++i) {
-    Vector2 a = world(i), b = world(i + 1);
-    float ta = static_cast<float>(i) / static_cast<float>(segs);
-    float tb = static_cast<float>(i + 1) / static_cast<float>(segs);
-    Vector2 d = (b - a).normalized();
-    if (d.sqrMagnitude() == 0) continue;
-    Vector2 nrm(-d.y, d.x);
-    float wa = Mathf::Lerp(startWidth, endWidth, ta) * 0.5f, wb = Mathf::Lerp(startWidth, endWidth, tb) * 0.5f;
-    Color ca = Color::Lerp(startColor, endColor, ta) * color, cb = Color::Lerp(startColor, endColor, tb) * color;
-    list.Quad({a + nrm * wa, ca}, {b + nrm * wb, cb}, {b - nrm * wb, cb}, {a - nrm * wa, ca});
-    // A round cap at the joint hides the gaps between turned segments.
-    if (i + 1 < segs || loop) list.Circle(b, {wb, wb}, 0, cb, 12);
+  for (size_t i = 0; i < n; ++i) {
+    pts[i] = Vector2(useWorldSpace ? points[i] : transform().TransformPoint(points[i])) + offset;
+    float t = static_cast<float>(i) / static_cast<float>(n - 1);
+    hw[i] = Mathf::Lerp(startWidth, endWidth, t) * 0.5f;
+    col[i] = Color::Lerp(startColor, endColor, t) * color;
   }
+  render_detail::Strip(list, pts, hw, col, loop);
 }
 
 void LineRenderer::Bounds(Vector2& min, Vector2& max) const {
-  min = {1e30f, 1e30f};
-  max = {-1e30f, -1e30f};
-  for (Vector3 p3 : points) {
-    Vector2 p(useWorldSpace ? p3 : transform().TransformPoint(p3));
-    min = {std::min(min.x, p.x), std::min(min.y, p.y)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+  if (points.empty()) {
+    min = max = Vector2(transform().position());
+    return;
   }
+  min = {render_detail::kEmptyMin, render_detail::kEmptyMin};
+  max = -min;
+  for (Vector3 p3 : points) render_detail::Grow(min, max, Vector2(useWorldSpace ? p3 : transform().TransformPoint(p3)));
   float w = std::max(startWidth, endWidth) * 0.5f;
   min -= Vector2(w, w);
   max += Vector2(w, w);
-}
-
-}  // namespace wf
-
-namespace wf {
-
-// Placeholder shapes until the full renderer lands.
-void DrawList::Ring(Vector2 centre, float radius, float, Color colour, int segments) {
-  Circle(centre, {radius, radius}, 0, colour, segments);
-}
-void DrawList::Glow(Vector2 centre, float radius, Color colour, int segments) {
-  Circle(centre, {radius, radius}, 0, colour, segments);
-}
-void DrawList::RoundedRect(Vector2 min, Vector2 max, float, Color colour) {
-  Quad({min, colour}, {{max.x, min.y}, colour}, {max, colour}, {{min.x, max.y}, colour});
-}
-void DrawList::Image(const std::string&, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
-  Quad({bl, tint}, {br, tint}, {tr, tint}, {tl, tint});
 }
 
 }  // namespace wf

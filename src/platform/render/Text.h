@@ -1,6 +1,11 @@
 // Text through SDL2_ttf with the bundled DejaVu Sans, and the rich-text colour
 // markup of labels: <color=yellow>…</color>, <color=#RRGGBB>…</color>,
-// <color=#RRGGBBAA>…</color>. Usable by world labels and UI labels alike.
+// <color=#RRGGBBAA>…</color>, nested freely; colour names are those of web
+// pages (red, green, blue, yellow, orange, grey, cyan, magenta, purple, ...).
+// Usable by world labels and UI labels alike. A box with no size works as an
+// anchor point: the alignment then says which point of the text sits on it.
+// Rasterised lines are cached by the drawing pass per size and text, so an
+// unchanged label costs no glyph rendering from frame to frame.
 #pragma once
 #include <string>
 #include <string_view>
@@ -33,5 +38,8 @@ Vector2 MeasureText(std::string_view markup, float fontSize);
 /// list's units, y up) by `align`; `color` is the colour outside tags.
 void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view markup, float fontSize, Color color,
               TextAlignment align);
+/// The same in DejaVu Sans Bold when `bold`.
+void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view markup, float fontSize, Color color,
+              TextAlignment align, bool bold);
 
 }  // namespace wf

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -215,10 +216,38 @@ struct FieldInfo {
   std::function<bool(Component&, const Json&, LoadContext&)> read;
 };
 
+/// The argument an event hook passes to a method: none, or one whole number,
+/// number, text or true/false value.
+using HookArg = std::variant<std::monostate, int, float, std::string, bool>;
+enum class HookArgKind { None, Int, Float, String, Bool };
+
+/// A method that event hooks in scene files may call ("ShowVictoryScreen").
+struct MethodInfo {
+  std::string name;
+  HookArgKind arg = HookArgKind::None;
+  /// True when `c` is of the declaring type (or derived from it).
+  std::function<bool(Component&)> accepts;
+  /// Calls the method on `c`, which `accepts` must have approved; `a` holds a
+  /// value of the kind `arg` names.
+  std::function<void(Component&, const HookArg&)> invoke;
+};
+
+namespace detail {
+template <class A> constexpr HookArgKind HookArgKindOf() {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, bool>) return HookArgKind::Bool;
+  else if constexpr (std::is_same_v<D, int>) return HookArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>) return HookArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return HookArgKind::String;
+  else static_assert(sizeof(A) == 0, "hook methods take no argument or one int, float, bool or std::string");
+}
+}  // namespace detail
+
 /// What a type's Fields() fills in.
 template <class T> class FieldList {
 public:
-  explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
+  explicit FieldList(std::vector<FieldInfo>& out) : out_(out), methods_(ownMethods_) {}
+  FieldList(std::vector<FieldInfo>& out, std::vector<MethodInfo>& methods) : out_(out), methods_(methods) {}
   template <class C, class M> void Add(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "field of another class");
     M T::*m = member;
@@ -236,23 +265,61 @@ public:
              }});
   }
 
+  /// A method that event hooks may call: `void M()` or `void M(arg)` with an
+  /// int, float, bool or std::string argument; a result is ignored.
+  template <class C, class R> void Method(const char* name, R (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>, "method of another class");
+    AddMethod({name, HookArgKind::None, Accepts(),
+               [method](Component& c, const HookArg&) { (static_cast<T&>(c).*method)(); }});
+  }
+  template <class C, class R, class A> void Method(const char* name, R (C::*method)(A)) {
+    static_assert(std::is_base_of_v<C, T>, "method of another class");
+    using D = std::decay_t<A>;
+    AddMethod({name, detail::HookArgKindOf<A>(), Accepts(), [method](Component& c, const HookArg& a) {
+                 const D* v = std::get_if<D>(&a);
+                 (static_cast<T&>(c).*method)(v ? *v : D{});
+               }});
+  }
+  template <class C, class R> void Method(const char* name, R (C::*method)() const) {
+    static_assert(std::is_base_of_v<C, T>, "method of another class");
+    AddMethod({name, HookArgKind::None, Accepts(),
+               [method](Component& c, const HookArg&) { (static_cast<T&>(c).*method)(); }});
+  }
+
 private:
+  static std::function<bool(Component&)> Accepts() {
+    return [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
+  }
   // A derived type may re-declare a base field with other handling.
   void Replace(FieldInfo f) {
     for (auto& e : out_)
       if (e.name == f.name) { e = std::move(f); return; }
     out_.push_back(std::move(f));
   }
+  void AddMethod(MethodInfo m) {
+    for (auto& e : methods_)
+      if (e.name == m.name) { e = std::move(m); return; }
+    methods_.push_back(std::move(m));
+  }
   std::vector<FieldInfo>& out_;
+  std::vector<MethodInfo> ownMethods_;
+  std::vector<MethodInfo>& methods_;
 };
 
 struct TypeInfo {
   std::string name;
   std::function<std::shared_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  /// Methods that event hooks may call, declared with FieldList::Method.
+  std::vector<MethodInfo> methods;
   const FieldInfo* Field(const std::string& n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
+    return nullptr;
+  }
+  const MethodInfo* Method(const std::string& n) const {
+    for (auto& m : methods)
+      if (m.name == n) return &m;
     return nullptr;
   }
 };
@@ -268,7 +335,7 @@ public:
     TypeInfo info;
     info.name = name;
     info.create = [] { return std::make_shared<T>(); };
-    FieldList<T> list(info.fields);
+    FieldList<T> list(info.fields, info.methods);
     if constexpr (requires { T::Fields(list); }) T::Fields(list);
     types_[name] = std::move(info);
   }

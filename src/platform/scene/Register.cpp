@@ -1,7 +1,6 @@
 // The engine's component types, as scene files name them.
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderers.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
@@ -11,9 +10,6 @@ template <> struct EnumNames<RigidbodyType2D> {
 };
 template <> struct EnumNames<RigidbodyInterpolation2D> {
   static constexpr std::array names{"None", "Interpolate"};
-};
-template <> struct EnumNames<SpriteShape> {
-  static constexpr std::array names{"Rectangle", "Circle"};
 };
 
 // Each engine module registers its own types in its Register.cpp.
@@ -32,8 +28,6 @@ void RegisterPlatformTypes() {
   r.Register<BoxCollider2D>("BoxCollider2D");
   r.Register<PolygonCollider2D>("PolygonCollider2D");
   r.Register<Camera>("Camera");
-  r.Register<SpriteRenderer>("SpriteRenderer");
-  r.Register<LineRenderer>("LineRenderer");
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterTweenTypes();

@@ -1,0 +1,158 @@
+#include "flight/GravityForceCalculator.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "platform/host/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
+
+namespace wf {
+
+bool IsScriptComponent(const Component& c) {
+  return !dynamic_cast<const Rigidbody2D*>(&c) && !dynamic_cast<const Collider2D*>(&c) &&
+         !dynamic_cast<const Renderer*>(&c) && !dynamic_cast<const Camera*>(&c);
+}
+
+GravityForceCalculator::GravityForceCalculator() {
+  for (GameObject* go : FindGameObjectsWithTag("Static object")) {
+    for (const auto& c : go->components()) {
+      if (c->destroyed() || !IsScriptComponent(*c)) continue;
+      // Only the first script component counts, even if a mass point sits further down.
+      if (auto* mp = dynamic_cast<IMassPoint*>(c.get())) staticObjects_.push_back({mp, Ref<Component>(c), true});
+      break;
+    }
+  }
+  for (PathCreator* pc : FindObjectsOfType<PathCreator>())
+    paths_.push_back({pc->path(), Ref<PathConfiguration>(pc->GetComponent<PathConfiguration>())});
+  others_.reserve(2 + staticObjects_.size());
+}
+
+GravityForceCalculator::GravityForceCalculator(std::vector<IMassPoint*> staticObjects, std::vector<PathEntry> paths)
+    : paths_(std::move(paths)) {
+  for (IMassPoint* mp : staticObjects) {
+    auto* comp = dynamic_cast<Component*>(mp);
+    staticObjects_.push_back({mp, Ref<Component>(comp), comp != nullptr});
+  }
+  others_.reserve(2 + staticObjects_.size());
+}
+
+float GravityForceCalculator::Gauss(float x, float max, float center, float deviation) {
+  return max * std::exp(-((x - center) * (x - center)) / (2 * (deviation * deviation)));
+}
+
+float GravityForceCalculator::Elastic(float x, float maxDistance, float maxValue) {
+  return x <= maxDistance ? x * maxValue / maxDistance : 0.0f;
+}
+
+const BlackHole* GravityForceCalculator::GetCapturingBlackHole(const IMassPoint& current,
+                                                               const std::vector<const IMassPoint*>& others) {
+  auto* ship = dynamic_cast<const Spaceship*>(&current);
+  if (!ship || !ship->ElasticHoming) return nullptr;
+  const Vector2 at = current.GetPosition();
+  const BlackHole* captor = nullptr;
+  float farthest = 0;
+  for (const IMassPoint* o : others) {
+    auto* hole = dynamic_cast<const BlackHole*>(o);
+    if (!hole) continue;
+    float d = Vector2::Distance(hole->Position(), at);
+    if (!(d < hole->EventHorizonRadius)) continue;
+    if (!captor || d > farthest) {
+      captor = hole;
+      farthest = d;
+    }
+  }
+  return captor;
+}
+
+Vector2 GravityForceCalculator::GetAcceleration(const IMassPoint& current, const std::vector<const IMassPoint*>& others) {
+  const BlackHole* captor = GetCapturingBlackHole(current, others);
+  const Vector2 at = current.GetPosition();
+  Vector2 sum;
+  for (const IMassPoint* o : others) {
+    if (captor && o != captor) continue;
+    const Vector2 diff = o->GetPosition() - at;
+    const float d = diff.magnitude();
+    const Vector2 n = diff.normalized();
+    float f;
+    auto* virt = dynamic_cast<const Spaceship::MassPoint*>(o);
+    if (virt && virt->IsElastic) {
+      f = Elastic(d, virt->Mass, virt->Mass * SPRING_STIFFNESS);
+    } else {
+      f = Gauss(d, MAX_ACCELERATION, 0, GAUSS_DEVIATION) * o->GetMass();
+    }
+    sum.x += n.x * f;
+    sum.y += n.y * f;
+  }
+  return sum;
+}
+
+float GravityForceCalculator::GetPathForwardBoost(const PathEntry& path, const Spaceship& spaceship) {
+  const PathConfiguration* config = path.config.get();
+  if (!config || !config->EnablePathForwardBoosting) return 0;
+  auto it = spaceship.LastTimeOutsideOfPath.find(path.path.get());
+  // A path whose boosting was switched on after the start has no moment yet:
+  // it counts as just left.
+  if (it == spaceship.LastTimeOutsideOfPath.end()) return 0;
+  const float t = static_cast<float>((Runtime::Current()->clock().Now() - it->second) * 1000.0);
+  return std::min(t, BOOST_RAMP_MS) * FULL_BOOST / BOOST_RAMP_MS;
+}
+
+float GravityForceCalculator::GetPathStabilizingValue(const PathEntry& path, const Spaceship& spaceship,
+                                                      Vector2 homingPoint, float pathAttraction) {
+  const PathConfiguration* config = path.config.get();
+  if (!config || !config->EnablePathStabilizing) return 0;
+  const Vector2 v = spaceship.Velocity().normalized();
+  const Vector2 h = (homingPoint - spaceship.Position()).normalized();
+  const float c = v.y * h.y + v.x * h.x;
+  if (c < 0) return (pathAttraction + STABILIZING_BASE) * std::fabs(c);
+  return 0;
+}
+
+GravityForceCalculator::VirtualPoints GravityForceCalculator::GetVirtual(ForcePoint& forcePoint) const {
+  VirtualPoints out;
+  if (paths_.empty()) return out;
+  const Spaceship* spaceship = forcePoint.GetComponent<Spaceship>();
+  if (!spaceship) return out;
+
+  const Vector2 position = forcePoint.Position();
+  const Vector2 velocity = forcePoint.Velocity();
+  const PathEntry* chosen = nullptr;
+  PathForcePoints points;
+  float best = FLT_MAX;
+  for (const PathEntry& path : paths_) {
+    PathForcePoints p = Path::GetForcePoints(path.path->points(), position, velocity, spaceship->ReversedPathDirection);
+    if (p.empty()) continue;
+    float d2 = (p[0] - position).sqrMagnitude();
+    if (d2 < best) {
+      best = d2;
+      chosen = &path;
+      points = p;
+    }
+  }
+  if (!chosen) return out;
+
+  const Vector2 homing = points[0];
+  const PathConfiguration* config = chosen->config.get();
+  const float multiplier = config ? config->PathSpeedMultiplier : 1.0f;
+  const float pathAttraction = multiplier * (GetPathForwardBoost(*chosen, *spaceship) + BASE_PATH_ATTRACTION);
+  const float leadingPointMass = pathAttraction;
+  const float homingPointMass =
+      (pathAttraction + HOMING_EXTRA_MASS) + GetPathStabilizingValue(*chosen, *spaceship, homing, pathAttraction);
+  out.points[0] = Spaceship::MassPoint(points[0], homingPointMass, spaceship->ElasticHoming);
+  if (points.size() > 1) out.points[1] = Spaceship::MassPoint(points[1], leadingPointMass, false);
+  out.count = points.size();
+  return out;
+}
+
+Vector2 GravityForceCalculator::Get(ForcePoint& point) {
+  if (!point.MassPoint) return {};
+  VirtualPoints virt = GetVirtual(point);
+  others_.clear();
+  for (int i = 0; i < virt.count; ++i) others_.push_back(&virt.points[i]);
+  for (const StaticPoint& s : staticObjects_)
+    if (!s.component || s.owner) others_.push_back(s.point);
+  return GetAcceleration(*point.MassPoint, others_);
+}
+
+}  // namespace wf

@@ -1,0 +1,109 @@
+// The ship as the flight physics sees it, the black holes that pull it, and the
+// trigger zones that set the direction in which it follows guide paths.
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "flight/Forces.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Object.h"
+#include "platform/path/PathCreator.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Fields.h"
+
+namespace wf {
+
+class ForcePoint;
+
+/// On the ship's scene object (tag "Player", with a rigid body and a
+/// ForcePoint). Keeps the ship's path direction and homing mode, the moments it
+/// was last away from each boosting path, and turns the ship to face its flight.
+class Spaceship : public Component, public IMassPoint {
+public:
+  /// A squared speed at or below this leaves the ship's rotation alone.
+  static constexpr float MIN_VELOCITY_TO_CONSIDER = 0.001f;
+
+  /// A virtual mass point the gravity field lays beside the ship along a path,
+  /// made anew every physics step.
+  struct MassPoint : IMassPoint {
+    Vector2 Position;
+    float Mass = 0;
+    /// Pulls with the elastic law instead of the Gaussian one.
+    bool IsElastic = false;
+    MassPoint() = default;
+    MassPoint(Vector2 p, float m, bool elastic) : Position(p), Mass(m), IsElastic(elastic) {}
+    Vector2 GetPosition() const override { return Position; }
+    float GetMass() const override { return Mass; }
+  };
+
+  /// The ship's mass as a mass point; the gravity field does not use it.
+  float Mass = 1;
+  /// false: paths are followed from their first point to their last; true: back.
+  bool ReversedPathDirection = false;
+  /// A path's homing point pulls elastically, and black holes can capture the ship.
+  bool ElasticHoming = true;
+
+  /// Per boosting path: the last moment (device clock) at which the ship was
+  /// away from the path or the player was pressing.
+  std::map<const VertexPath*, DateTime> LastTimeOutsideOfPath;
+
+  template <class F> static void Fields(F& f) {
+    f.Add("Mass", &Spaceship::Mass);
+    f.Add("ReversedPathDirection", &Spaceship::ReversedPathDirection);
+    f.Add("ElasticHoming", &Spaceship::ElasticHoming);
+  }
+
+  /// x and y of the ship's object's world position (not the rigid body's).
+  Vector2 Position() const;
+  /// The rigid body's velocity, units/s (zero without one).
+  Vector2 Velocity() const;
+  Vector2 GetPosition() const override { return Position(); }
+  float GetMass() const override { return Mass; }
+
+  /// The level's paths with forward boosting, taken before the first frame.
+  const std::vector<std::shared_ptr<const VertexPath>>& acceleratedPaths() const { return acceleratedPaths_; }
+
+  void Start() override;
+  void Update() override;
+
+private:
+  Ref<Rigidbody2D> rigidBody_;
+  Ref<ForcePoint> forcePoint_;
+  std::vector<std::shared_ptr<const VertexPath>> acceleratedPaths_;
+};
+
+/// A plain attracting mass with an event horizon. Its object carries the tag
+/// "Static object" and BlackHole must be its first script component, or the
+/// gravity field does not find it.
+class BlackHole : public Component, public IMassPoint {
+public:
+  /// Depth of its Gaussian well.
+  float Mass = 1;
+  /// Within this distance (strictly) the black hole can capture the ship.
+  float EventHorizonRadius = 3;
+
+  template <class F> static void Fields(F& f) {
+    f.Add("Mass", &BlackHole::Mass);
+    f.Add("EventHorizonRadius", &BlackHole::EventHorizonRadius);
+  }
+
+  /// x and y of its object's world position, read afresh at every use.
+  Vector2 Position() const { return Vector2(transform().position()); }
+  Vector2 GetPosition() const override { return Position(); }
+  float GetMass() const override { return Mass; }
+};
+
+/// A trigger zone that gives a passing ship its path direction; leaving the
+/// zone changes nothing.
+class ConstDirectionsSetter : public Component {
+public:
+  /// The value given to the ship's ReversedPathDirection.
+  bool ReverceDirection = false;
+
+  template <class F> static void Fields(F& f) { f.Add("ReverceDirection", &ConstDirectionsSetter::ReverceDirection); }
+
+  void OnTriggerEnter2D(Collider2D& other) override;
+};
+
+}  // namespace wf

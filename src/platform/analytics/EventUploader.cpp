@@ -1,0 +1,212 @@
+#include "platform/analytics/EventUploader.h"
+
+#include "platform/analytics/ClientSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+namespace wf {
+
+EventUploader::EventUploader(std::string label, std::string table, UploadOptions options, RequestBuilder build)
+    : label_(std::move(label)), table_(std::move(table)), options_(std::move(options)), build_(std::move(build)) {
+  transport_ = options_.transport ? options_.transport : std::make_shared<CurlTransport>();
+  batchLimit_ = std::max<size_t>(options_.batchSize, 1);
+}
+
+EventUploader::~EventUploader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  Pump();
+}
+
+EventUploader::Clock::duration EventUploader::Seconds(double s) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(s, 0.0)));
+}
+
+void EventUploader::Start() {
+  if (started_) return;
+  started_ = true;
+  main_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity);
+  if (!main_->IsOpen()) {
+    Debug::LogError(label_ + ": " + main_->Error() + "; events are kept in memory for this run only");
+    main_ = std::make_unique<Outbox>("", table_, options_.capacity);
+  }
+  if (!main_->InMemory()) {
+    worker_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity);
+    if (!worker_->IsOpen()) {
+      Debug::LogError(label_ + ": " + worker_->Error() + "; uploading through the game thread's connection");
+      worker_.reset();
+    }
+  }
+  deviceId_ = analytics_detail::DeviceId(*main_);
+  pending_ = main_->Count() > 0;  // rows left by an earlier run go up at once
+  dueAt_ = Clock::now();
+  thread_ = std::thread([this] { Run(); });
+}
+
+bool EventUploader::Push(const std::string& name, const std::string& payload) {
+  Pump();
+  if (!main_) {
+    Debug::LogWarning(label_ + ": event \"" + name + "\" sent before the client was initialised; dropped");
+    return false;
+  }
+  int64_t dropped = 0;
+  bool ok;
+  bool warnFull = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ok = main_->Push(name, payload, &dropped);
+    if (ok) {
+      if (!pending_) dueAt_ = Clock::now() + Seconds(options_.batchDelaySeconds);
+      pending_ = true;
+      if (dropped > 0 && !warnedFull_) warnFull = warnedFull_ = true;
+    }
+  }
+  if (ok) {
+    wake_.notify_all();
+    if (warnFull) {
+      Debug::LogWarning(label_ + ": outbox full (" + std::to_string(options_.capacity) +
+                        " events waiting): dropping the oldest events");
+    }
+    return true;
+  }
+  if (!warnedPush_) {
+    warnedPush_ = true;
+    Debug::LogError(label_ + ": " + main_->Error());
+  }
+  return false;
+}
+
+bool EventUploader::Flush() {
+  Pump();
+  if (!main_) return false;
+  bool empty;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    flushWanted_ = true;
+    const unsigned long before = attempts_;
+    wake_.notify_all();
+    attempted_.wait_for(lock, Seconds(options_.flushSeconds), [&] {
+      return !pending_ || (attempts_ > before && lastFailed_);
+    });
+    flushWanted_ = false;
+    empty = !pending_;
+  }
+  Pump();
+  return empty;
+}
+
+void EventUploader::Pump() {
+  std::vector<LogEntry> lines;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines.swap(lines_);
+  }
+  for (const LogEntry& line : lines) Debug::Write(line.kind, line.message);
+}
+
+void EventUploader::SetLogNames(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  logNames_ = on;
+}
+
+void EventUploader::Queue(LogKind kind, std::string message) {
+  lines_.push_back({kind, label_ + ": " + std::move(message)});
+}
+
+void EventUploader::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stop_) {
+    if (!pending_ && !flushWanted_) {
+      wake_.wait(lock, [&] { return stop_ || pending_ || flushWanted_; });
+      continue;
+    }
+    if (!flushWanted_ && Clock::now() < dueAt_) {
+      const Clock::time_point due = dueAt_;
+      wake_.wait_until(lock, due, [&] { return stop_ || flushWanted_ || dueAt_ != due; });
+      continue;
+    }
+    Attempt(lock);
+  }
+}
+
+// Called and returns with the lock held; releases it for the request only.
+void EventUploader::Attempt(std::unique_lock<std::mutex>& lock) {
+  const std::string errorBefore = WorkerOutbox().Error();
+  std::vector<OutboxRow> rows = WorkerOutbox().Peek(batchLimit_);
+  if (rows.empty()) {
+    // Unreadable counts as empty: the next event or the next run tries again.
+    if (WorkerOutbox().Error() != errorBefore) Queue(LogKind::Error, WorkerOutbox().Error());
+    pending_ = false;
+    flushWanted_ = false;
+    lastFailed_ = false;
+    ++attempts_;
+    attempted_.notify_all();
+    return;
+  }
+  const int64_t lastId = rows.back().id;
+  lock.unlock();
+
+  std::vector<std::string> warnings;
+  HttpRequest request = build_(rows, warnings);
+  request.timeoutSeconds = options_.requestTimeoutSeconds;
+  request.abort = &stop_;
+  HttpResult result;
+  if (!request.body.empty()) {
+    result = transport_->Post(request);
+  } else {
+    result.status = 204;  // nothing sendable: the rows are simply removed
+  }
+
+  lock.lock();
+  for (std::string& warning : warnings) Queue(LogKind::Warning, std::move(warning));
+  if (stop_) return;  // the request was abandoned; the rows stay for the next run
+  ++attempts_;
+  const bool refused = result.status == 400 || result.status == 413;
+  if (result.Ok()) {
+    WorkerOutbox().RemoveThrough(lastId);
+    failures_ = 0;
+    lastFailed_ = false;
+    dueAt_ = Clock::now();
+    if (logNames_) {
+      std::ostringstream names;
+      for (size_t i = 0; i < rows.size(); ++i) names << (i ? ", " : "") << '"' << rows[i].name << '"';
+      Queue(LogKind::Info, "sent " + std::to_string(rows.size()) + " event(s): " + names.str());
+    }
+  } else if (refused && rows.size() > 1) {
+    // Find the refused event by halving; the events before it still go.
+    batchLimit_ = std::max<size_t>(rows.size() / 2, 1);
+    lastFailed_ = false;
+    dueAt_ = Clock::now();
+  } else if (refused) {
+    WorkerOutbox().RemoveThrough(lastId);
+    batchLimit_ = std::max<size_t>(options_.batchSize, 1);
+    lastFailed_ = false;
+    dueAt_ = Clock::now();
+    Queue(LogKind::Warning, "the server refused event \"" + rows.front().name + "\" (HTTP " +
+                                std::to_string(result.status) + "); dropped");
+  } else {
+    ++failures_;
+    lastFailed_ = true;
+    flushWanted_ = false;  // a flush makes one attempt past the retry wait, not a burst
+    const double wait = std::min(options_.retryFirstSeconds * std::pow(2.0, std::min(failures_ - 1, 30)),
+                                 options_.retryMaxSeconds);
+    dueAt_ = Clock::now() + Seconds(wait);
+    const std::string why = result.status != 0 ? "HTTP " + std::to_string(result.status) : result.error;
+    // One warning per streak of failures: an offline phone must not flood the log.
+    if (failures_ == 1) {
+      Queue(LogKind::Warning, "upload failed (" + why + "); events are kept and retried");
+    } else if (logNames_) {
+      Queue(LogKind::Info, "upload failed again (" + why + ")");
+    }
+  }
+  attempted_.notify_all();
+}
+
+}  // namespace wf

@@ -1,0 +1,134 @@
+// The delivery half shared by both analytics clients: an outbox in the store
+// file and a worker thread that uploads it, oldest first, in batches.
+//
+// Threads: Push, Flush, Pump and the destructor belong to the game's main
+// thread. The worker owns the network and a second SQLite connection to the
+// same file; one mutex serialises the two connections, and it is never held
+// across a request, so the main thread waits at most for one small SQLite
+// statement, never for the network. The worker never writes to the engine's
+// log itself (the log is main-thread only): its lines are queued and written
+// by the next Push, Flush or Pump.
+//
+// Delivery rules, in the order the worker applies them:
+//  - a new event starts a short wait (batchDelaySeconds) so that events close
+//    together travel in one request; events left from an earlier run go at once;
+//  - a 2xx answer removes the batch from the outbox;
+//  - 400 or 413 means the server refuses the payload itself, so sending it
+//    again cannot help: the batch is halved until the refused event stands
+//    alone, and that one event is dropped with a warning naming it, so one bad
+//    event never blocks the queue;
+//  - anything else (no answer, 5xx, 429, other codes) keeps the batch and
+//    retries after retryFirstSeconds, doubling per failure up to retryMaxSeconds;
+//  - the destructor abandons a request in flight; what was not confirmed stays
+//    in the outbox for the next run (the server may see a batch twice: every
+//    event carries a stable identity for that).
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/analytics/HttpTransport.h"
+#include "platform/analytics/Outbox.h"
+#include "platform/core/Log.h"
+
+namespace wf {
+
+/// Tuning of delivery. The defaults suit the game; tests shorten the waits.
+struct UploadOptions {
+  /// Store file holding the outbox; empty or ":memory:" for memory only.
+  std::string storePath;
+  /// Most events kept waiting; beyond it the oldest are dropped (one warning).
+  size_t capacity = 10'000;
+  /// Most events in one request.
+  size_t batchSize = 100;
+  /// Wait after a new event before uploading, seconds.
+  double batchDelaySeconds = 5;
+  /// Wait after the first failed upload, seconds; doubles per failure.
+  double retryFirstSeconds = 2;
+  /// Longest wait between retries, seconds.
+  double retryMaxSeconds = 300;
+  /// Longest time Flush waits, seconds.
+  double flushSeconds = 2;
+  /// Longest time one request may take, seconds.
+  double requestTimeoutSeconds = 30;
+  /// The network; null for libcurl.
+  std::shared_ptr<IHttpTransport> transport;
+};
+
+class EventUploader {
+public:
+  /// Turns stored rows (oldest first) into one request. Rows that cannot be
+  /// sent are left out of the body and described in `warnings`; an empty body
+  /// means nothing to send (the rows are removed). Runs on the worker thread.
+  using RequestBuilder = std::function<HttpRequest(const std::vector<OutboxRow>& rows, std::vector<std::string>& warnings)>;
+
+  /// `label` starts every log line ("EventAnalytics"); `table` names the outbox table.
+  EventUploader(std::string label, std::string table, UploadOptions options, RequestBuilder build);
+  /// Stops the worker (abandoning a request in flight) and writes its last log lines.
+  ~EventUploader();
+  EventUploader(const EventUploader&) = delete;
+  EventUploader& operator=(const EventUploader&) = delete;
+
+  /// Opens the outbox and starts the worker; events already waiting in the
+  /// file go up at once. A store file that cannot be used is reported and an
+  /// outbox in memory takes its place. Call once.
+  void Start();
+  /// Adds one event to the outbox (an SQLite insert, no network). False when
+  /// it could not be stored (reported once). Main thread.
+  bool Push(const std::string& name, const std::string& payload);
+  /// Uploads what it can within flushSeconds, ignoring any retry wait, and
+  /// returns: true when the outbox is empty. Stops early after a failed
+  /// attempt. Main thread.
+  bool Flush();
+  /// Writes the worker's queued log lines. Main thread; cheap when there are none.
+  void Pump();
+  /// When on, every event delivered is logged by name.
+  void SetLogNames(bool on);
+  /// This installation's random identity, kept in the outbox file; empty before Start.
+  const std::string& deviceId() const { return deviceId_; }
+
+private:
+  using Clock = std::chrono::steady_clock;
+
+  void Run();
+  void Attempt(std::unique_lock<std::mutex>& lock);
+  Outbox& WorkerOutbox() { return worker_ ? *worker_ : *main_; }
+  void Queue(LogKind kind, std::string message);
+  static Clock::duration Seconds(double s);
+
+  const std::string label_;
+  const std::string table_;
+  const UploadOptions options_;
+  const RequestBuilder build_;
+  std::shared_ptr<IHttpTransport> transport_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;      // the worker waits on it
+  std::condition_variable attempted_; // Flush waits on it
+  std::unique_ptr<Outbox> main_;
+  std::unique_ptr<Outbox> worker_;    // null for an outbox in memory (one connection)
+  std::vector<LogEntry> lines_;
+  std::string deviceId_;
+  std::atomic<bool> stop_{false};
+  bool started_ = false;
+  bool pending_ = false;        // the outbox may hold rows
+  bool flushWanted_ = false;
+  bool logNames_ = false;
+  bool warnedFull_ = false;
+  bool warnedPush_ = false;
+  size_t batchLimit_ = 1;
+  int failures_ = 0;
+  unsigned long attempts_ = 0;
+  bool lastFailed_ = false;
+  Clock::time_point dueAt_{};
+  std::thread thread_;
+};
+
+}  // namespace wf

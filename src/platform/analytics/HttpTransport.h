@@ -1,0 +1,55 @@
+// The analytics clients' way out to the network: one POST at a time, behind an
+// interface so that the upload logic does not depend on libcurl. The libcurl
+// transport verifies certificates and refuses plain http except to this
+// machine (loopback), which is what tests use.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wf {
+
+struct HttpRequest {
+  std::string url;
+  /// Whole header lines, "Name: value".
+  std::vector<std::string> headers;
+  std::string body;
+  /// Longest time the whole request may take, seconds; 0 for no limit.
+  double timeoutSeconds = 30;
+  /// When set and it turns true, a request in flight is abandoned (shutdown).
+  const std::atomic<bool>* abort = nullptr;
+};
+
+struct HttpResult {
+  /// The HTTP status code of the answer; 0 when no answer came (see error).
+  int status = 0;
+  /// Why no answer came: refused URL, connection or certificate failure,
+  /// timeout, abort. Empty when an answer came.
+  std::string error;
+  bool Ok() const { return status >= 200 && status < 300; }
+};
+
+class IHttpTransport {
+public:
+  virtual ~IHttpTransport() = default;
+  /// Sends one POST and waits for its answer. May be called from any thread,
+  /// one request per call; implementations must be safe to call from several
+  /// threads at once.
+  virtual HttpResult Post(const HttpRequest& request) = 0;
+};
+
+/// True when `url` may be used: https to any host, or http to a loopback host
+/// (localhost, 127.0.0.0/8, ::1). `why` gets the reason when false.
+bool IsAllowedUploadUrl(const std::string& url, std::string* why = nullptr);
+
+/// The real transport over libcurl: certificates and host names verified, no
+/// redirects followed, connection timeout 10 s.
+class CurlTransport final : public IHttpTransport {
+public:
+  /// Initialises libcurl once per process; create it on the main thread.
+  CurlTransport();
+  HttpResult Post(const HttpRequest& request) override;
+};
+
+}  // namespace wf

@@ -1,0 +1,93 @@
+#include "platform/ui/UiGeometry.h"
+
+#include "platform/render/Renderers.h"
+
+namespace wf::ui {
+
+namespace {
+constexpr int kCornerSegments = 8;
+constexpr int kEllipseSegments = 48;
+}  // namespace
+
+Polygon RectPolygon(Vector2 a, Vector2 b) { return {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}}; }
+
+Polygon RoundedRectPolygon(Vector2 a, Vector2 b, float radius) {
+  float r = std::clamp(radius, 0.0f, std::min(b.x - a.x, b.y - a.y) / 2);
+  if (r <= 0) return RectPolygon(a, b);
+  Polygon out;
+  // Counter-clockwise from the bottom-right corner's arc.
+  const Vector2 centres[4] = {{b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}, {a.x + r, a.y + r}};
+  for (int c = 0; c < 4; ++c) {
+    float start = -90.0f + 90.0f * static_cast<float>(c);
+    for (int i = 0; i <= kCornerSegments; ++i) {
+      float ang = (start + 90.0f * static_cast<float>(i) / kCornerSegments) * kDeg2Rad;
+      out.push_back({centres[c].x + r * std::cos(ang), centres[c].y + r * std::sin(ang)});
+    }
+  }
+  return out;
+}
+
+Polygon EllipsePolygon(Vector2 a, Vector2 b) {
+  Vector2 c = (a + b) * 0.5f, h = (b - a) * 0.5f;
+  Polygon out;
+  for (int i = 0; i < kEllipseSegments; ++i) {
+    float ang = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
+    out.push_back({c.x + h.x * std::cos(ang), c.y + h.y * std::sin(ang)});
+  }
+  return out;
+}
+
+std::vector<Polygon> RingPolygons(Vector2 a, Vector2 b, float width) {
+  Vector2 c = (a + b) * 0.5f, outer = (b - a) * 0.5f;
+  float w = std::clamp(width, 0.0f, std::min(outer.x, outer.y));
+  Vector2 inner(outer.x - w, outer.y - w);
+  std::vector<Polygon> out;
+  for (int i = 0; i < kEllipseSegments; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
+    float a1 = 2 * kPi * static_cast<float>(i + 1) / kEllipseSegments;
+    Vector2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+    out.push_back({{c.x + outer.x * d0.x, c.y + outer.y * d0.y},
+                   {c.x + outer.x * d1.x, c.y + outer.y * d1.y},
+                   {c.x + inner.x * d1.x, c.y + inner.y * d1.y},
+                   {c.x + inner.x * d0.x, c.y + inner.y * d0.y}});
+  }
+  return out;
+}
+
+Polygon ClipToBox(const Polygon& poly, Vector2 min, Vector2 max) {
+  Polygon cur = poly, next;
+  // One pass per box edge: keep the inside, cut the crossing edges.
+  auto pass = [&](auto inside, auto cross) {
+    next.clear();
+    for (size_t i = 0; i < cur.size(); ++i) {
+      Vector2 p = cur[i], q = cur[(i + 1) % cur.size()];
+      bool pin = inside(p), qin = inside(q);
+      if (pin) next.push_back(p);
+      if (pin != qin) next.push_back(cross(p, q));
+    }
+    cur.swap(next);
+  };
+  auto atX = [](float x) {
+    return [x](Vector2 p, Vector2 q) { return Vector2(x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)); };
+  };
+  auto atY = [](float y) {
+    return [y](Vector2 p, Vector2 q) { return Vector2(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); };
+  };
+  pass([&](Vector2 p) { return p.x >= min.x; }, atX(min.x));
+  if (!cur.empty()) pass([&](Vector2 p) { return p.x <= max.x; }, atX(max.x));
+  if (!cur.empty()) pass([&](Vector2 p) { return p.y >= min.y; }, atY(min.y));
+  if (!cur.empty()) pass([&](Vector2 p) { return p.y <= max.y; }, atY(max.y));
+  return cur;
+}
+
+void FillConvex(DrawList& list, const Polygon& poly, Color colour) {
+  auto vert = [&](Vector2 p) {
+    DrawList::Vertex v{};
+    v.p = p;
+    v.c = colour;
+    return v;
+  };
+  for (size_t i = 1; i + 1 < poly.size(); ++i) list.Triangle(vert(poly[0]), vert(poly[i]), vert(poly[i + 1]));
+}
+
+}  // namespace wf::ui

@@ -1,0 +1,205 @@
+#include "progress/GameManager.h"
+
+#include "feedback/LogManager.h"
+#include "levels/Levels.h"
+#include "platform/analytics/EventAnalytics.h"
+#include "platform/analytics/GameAnalytics.h"
+#include "platform/core/Log.h"
+#include "platform/host/Runtime.h"
+#include "progress/PaidLevelGroupsManager.h"
+#include "progress/PaidLevelsManager.h"
+#include "progress/ProgressStore.h"
+#include "progress/ScenesHelper.h"
+#include "progress/StarsManager.h"
+#include "resources/Tank.h"
+
+namespace wf {
+
+GameManager* GameManager::instance_ = nullptr;
+GameManager::VictoryHandler GameManager::victoryHandler_;
+
+bool GameManager::HasInstance() { return instance_ != nullptr; }
+
+GameManager* GameManager::instance() {
+  if (!instance_) {
+    Runtime* rt = Runtime::Current();
+    GameObject* go = rt->CreateObject("GameManager");
+    instance_ = go->AddComponent<GameManager>();
+    // Survives before the session starts too: StartGame may load a scene.
+    DontDestroyOnLoad(go);
+    instance_->StartGame();
+  }
+  return instance_;
+}
+
+void GameManager::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void GameManager::StartGame() {
+  if (_isGameStarted || sessionStarting_) return;
+  sessionStarting_ = true;
+  AmplitudeManager::Init();
+  EventAnalytics::Instance().LogEvent("session-start");
+  GameAnalytics::Instance().Initialize();
+
+  LoadPassedLevels();
+  Scene& active = SceneManager::GetActiveScene();
+  std::optional<std::string> name;
+  if (ScenesHelper::IsLevel(&active)) name = ScenesHelper::GetLevelName(active);
+  LoadCurrentLevel(name);
+  DontDestroyOnLoad(&gameObject());
+  if (ScenesHelper::IsMain(&active)) OpenStartScene();
+  _isGameStarted = true;
+  sessionStarting_ = false;
+}
+
+void GameManager::OpenStartScene() {
+  std::optional<wf::LevelId> candidate;
+  if (IsLevelPassed(LevelId())) {
+    std::vector<wf::LevelId> children = Levels::GetСhildLevels(LevelId());
+    if (!children.empty()) candidate = children.front();
+  } else {
+    candidate = LevelId();
+  }
+  if (candidate && StartLevel(*candidate)) return;
+  OpenLevelGroupsMenu();
+}
+
+bool GameManager::StartLevel(const wf::LevelId& newLevelId) {
+  if (IsLevelPaymentRequired(newLevelId) || !PaidLevelGroupsManager::IsLevelGroupPaid(newLevelId.Group())) return false;
+  levelId_ = newLevelId;
+  StartLevel(ScenesHelper::LevelScene(newLevelId), false);
+  return true;
+}
+
+void GameManager::StartLevel(const std::string& sceneName, bool restart) {
+  if (!SceneManager::LoadScene(sceneName))
+    Debug::LogWarning("Scene '" + sceneName + "' cannot be loaded; staying in '" + SceneManager::GetActiveScene().name +
+                      "'");
+  // The save follows the load request at once, before the new scene is up.
+  if (!restart) SaveCurrentLevel();
+}
+
+void GameManager::StartNextLevel() {
+  if (auto* m = monitor()) m->ExitAction = ExitAction::NextLevel;
+  std::vector<wf::LevelId> children = Levels::GetСhildLevels(LevelId());
+  if (!children.empty()) StartLevel(children.front());
+}
+
+void GameManager::RestartLevel(float delay) {
+  if (auto* m = monitor()) m->ExitAction = ExitAction::Restart;
+  StartCoroutine(RestartInternal(delay));
+}
+
+Routine GameManager::RestartInternal(float delay) {
+  // Even a zero wait suspends once, so the reload never happens within the call.
+  co_await Wait(delay);
+  StartLevel(SceneManager::GetActiveScene().path, true);
+}
+
+void GameManager::GameOver(float delay) {
+  if (auto* m = monitor()) m->State = LevelState::Failed;
+  RestartLevel(delay);
+}
+
+void GameManager::CompleteLevel(float delay) {
+  // The ship is found now, while it is still active: the exit hides it right after.
+  GameObject* ship = FindWithTag("Player");
+  PlayerTank* stars = FindPlayerTank(ship, UnitType::Stars);
+  bool improved = StarsManager::Save(LevelId(), stars ? stars->Quantity : 0);
+  if (auto* m = monitor()) {
+    m->State = LevelState::Completed;
+    m->IncrementedStarsCount = improved;
+  }
+  passedLevels.push_back(LevelId());
+  SavePassedLevels();
+  SaveCurrentLevel();
+  StartCoroutine(ShowVictoryScreen(Ref<GameObject>(ship), delay));
+}
+
+Routine GameManager::ShowVictoryScreen(Ref<GameObject> player, float delay) {
+  co_await Wait(delay);
+  if (victoryHandler_)
+    victoryHandler_(player.get());
+  else
+    Debug::Log("Victory screen would show now");
+}
+
+void GameManager::SetVictoryHandler(VictoryHandler handler) { victoryHandler_ = std::move(handler); }
+
+void GameManager::OpenLevelsMenu(LevelGroup group) {
+  if (ScenesHelper::IsLevel())
+    if (auto* m = monitor()) m->ExitAction = ExitAction::Menu;
+  if (IsGroupPaymentRequired(group)) return;
+  SceneManager::LoadScene(ScenesHelper::LevelsMenuScene(group));
+}
+
+void GameManager::OpenLevelGroupsMenu() {
+  if (ScenesHelper::IsLevel())
+    if (auto* m = monitor()) m->ExitAction = ExitAction::GroupsMenu;
+  SceneManager::LoadScene(ScenesHelper::kLevelGroupsMenuScene);
+}
+
+bool GameManager::IsLevelPassed(const wf::LevelId& levelId) const {
+  for (const wf::LevelId& l : passedLevels)
+    if (l == levelId) return true;
+  return false;
+}
+
+bool GameManager::IsLevelAvailable(const wf::LevelId& levelId) const {
+  for (const wf::LevelId& parent : Levels::GetParentLevels(levelId, false))
+    if (!IsLevelPassed(parent)) return false;
+  return true;
+}
+
+std::optional<wf::LevelId> GameManager::GetFirstNotPassedLevelInGroup(LevelGroup group) const {
+  std::optional<wf::LevelId> level = Levels::GetFirstLevelInGroup(group);
+  while (level && IsLevelPassed(*level)) {
+    level = Levels::GetNextLevel(*level);
+    if (level && level->Group() != group) return std::nullopt;
+  }
+  return level;
+}
+
+bool GameManager::IsLevelPaymentRequired(const wf::LevelId& levelId) const {
+  return PaidLevelsManager::IsPaymentRequired(levelId);
+}
+
+bool GameManager::IsGroupPaymentRequired(LevelGroup group) const {
+  return PaidLevelGroupsManager::IsPaymentRequired(group);
+}
+
+bool GameManager::BuyGroup(LevelGroup group) {
+  bool success = PaidLevelGroupsManager::Buy(group);
+  EventAnalytics::Instance().LogEvent("level-group-unlock", {{"succsess", success}, {"name", wf::ToString(group)}});
+  return success;
+}
+
+bool GameManager::BuyLevel(const wf::LevelId& levelId) {
+  bool success = PaidLevelsManager::Buy(levelId);
+  EventAnalytics::Instance().LogEvent("level-unlock", {{"succsess", success}, {"name", levelId.ToString()}});
+  return success;
+}
+
+void GameManager::OnApplicationFocus(bool focus) {
+  Properties p{{"scene", SceneManager::GetActiveScene().path}};
+  if (ScenesHelper::IsLevel())
+    if (auto* m = monitor()) p["state"] = std::string(ToString(m->State));
+  EventAnalytics::Instance().LogEvent(focus ? "application-focus" : "application-unfocus", p);
+}
+
+void GameManager::OnApplicationQuit() {
+  EventAnalytics::Instance().LogEvent("session-end", {{"scene", SceneManager::GetActiveScene().path}});
+  EventAnalytics::Instance().UploadEvents();
+  GameAnalytics::Instance().UploadEvents();
+}
+
+void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }
+void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels); }
+void GameManager::LoadCurrentLevel(std::optional<std::string> fullName) {
+  levelId_ = ProgressStore::LoadCurrentLevel(fullName ? std::optional<std::string_view>(*fullName) : std::nullopt);
+}
+void GameManager::SaveCurrentLevel() { ProgressStore::SaveCurrentLevel(levelId_); }
+
+}  // namespace wf

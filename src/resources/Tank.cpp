@@ -1,0 +1,87 @@
+#include "resources/Tank.h"
+
+#include "feedback/FxManager.h"
+#include "feedback/Haptic.h"
+#include "hud/FuelBarUIController.h"
+#include "hud/ShakeUIElement.h"
+#include "platform/host/Runtime.h"
+#include "platform/scene/SceneLoader.h"
+#include "progress/GameManager.h"
+#include "resources/UnitCollectingAnimation.h"
+
+namespace wf {
+
+int Tank::Add(int change, bool runFx) {
+  int sum = Quantity + change;
+  int real = change;
+  if (sum < 0)
+    real = -Quantity;
+  else if (sum > Volume)
+    real = Volume - Quantity;
+  Quantity += real;
+  if (runFx) RunFx(real);
+  return real;
+}
+
+void Tank::RunFx(int change) {
+  // The first rule that applies plays; an unset full or empty template lets
+  // the change fall through to the increment and decrement rules.
+  Vector3 at = transform().position();
+  if (Quantity >= Volume && _fullFx)
+    FxManager::RunFx(_fullFx, at);
+  else if (Quantity <= 0 && _emptyFx)
+    FxManager::RunFx(_emptyFx, at);
+  else if (change > 0)
+    FxManager::RunFx(_incrementFx, at);
+  else if (change < 0)
+    FxManager::RunFx(_decrementFx, at);
+}
+
+void PlayerTank::Awake() { Add(Initial, false); }
+
+int PlayerTank::Add(int change, bool runFx) {
+  int real = Tank::Add(change, runFx);
+  RunEffects(real);
+  // Checked on every change, a zero change included.
+  if (UnitType == wf::UnitType::Health && Quantity <= 0) {
+    gameObject().SetActive(false);
+    GameManager::instance()->GameOver(1.0f);
+  }
+  return real;
+}
+
+void PlayerTank::RunEffects(int change) {
+  if (change > 0) {
+    VibrationManager::Run(_incrementVibration);
+    if (UnitType == wf::UnitType::Fuel) {
+      // Fuel arriving ends the shake the engine starts when fuel runs short.
+      if (auto* bar = FindObjectOfType<FuelBarUIController>())
+        if (ShakeUIElement* shake = bar->EnclosingShake()) shake->_animation.Kill(false);
+    }
+    // One collecting animation per increase, whatever its size.
+    if (_collectingAnimation) {
+      if (GameObject* hud = FindWithTag("HUD")) {
+        GameObject* made = Instantiate(_collectingAnimation, &hud->transform());
+        if (made)
+          if (auto* anim = made->GetComponent<IUnitCollectingAnimation>()) anim->Show(transform().position());
+      }
+    }
+  } else if (change < 0) {
+    VibrationManager::Run(_decrementVibration);
+  }
+  if (Quantity >= Volume)
+    VibrationManager::Run(_fullVibration);
+  else if (Quantity <= 0)
+    VibrationManager::Run(_emptyVibration);
+}
+
+PlayerTank* FindPlayerTank(GameObject* ship, wf::UnitType type) {
+  if (!ship) return nullptr;
+  for (PlayerTank* t : ship->GetComponents<PlayerTank>())
+    if (t->UnitType == type) return t;
+  return nullptr;
+}
+
+PlayerTank* FindPlayerTank(wf::UnitType type) { return FindPlayerTank(FindWithTag("Player"), type); }
+
+}  // namespace wf
