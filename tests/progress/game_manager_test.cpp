@@ -1,0 +1,190 @@
+// The game manager: session start, the first scene, level starts and their
+// refusals, restarts, completion and the menus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/GameTypes.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/host/Hosts.h"
+#include "progress/GameManager.h"
+#include "progress/PaidLevelGroupsManager.h"
+#include "progress/ProgressStore.h"
+#include "resources/Tank.h"
+
+namespace wf {
+namespace {
+
+class GameManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    // Analytics go nowhere: a closed loopback port.
+    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
+    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
+    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
+    dir_ = std::filesystem::temp_directory_path() / ("wf_gm_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir_);
+    Start();
+  }
+  void TearDown() override {
+    host_.reset();
+    ProgressStore::ResetCaches();
+    Haptics::SetBackend(haptics_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void Start() {
+    HeadlessHost::Options o;
+    o.contentRoot = WF_TEST_DATA "/game";
+    o.storePath = (dir_ / "store.sqlite").string();
+    host_.reset();
+    ProgressStore::ResetCaches();
+    host_ = std::make_unique<HeadlessHost>(o);
+  }
+  /// Opens `scene` and runs a frame, so that a load it asks for happens.
+  void Open(const std::string& scene) {
+    std::string err;
+    ASSERT_TRUE(host_->LoadScene(scene, &err)) << err;
+    host_->Step(1);
+  }
+  std::string Active() { return SceneManager::GetActiveScene().path; }
+  GameManager& gm() { return *GameManager::instance(); }
+  AnalyticsLevelMonitor* monitor() { return gm().Monitor.get(); }
+  void SetStars(int n) { FindPlayerTank(UnitType::Stars)->Quantity = n; }
+
+  std::unique_ptr<HeadlessHost> host_;
+  std::shared_ptr<IHapticsBackend> haptics_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(GameManagerTest, TheEntrySceneOpensTheLevelToPlay) {
+  struct Case {
+    const char* what;
+    const char* passed;
+    const char* current;
+    const char* paidGroups;
+    const char* opens;
+  };
+  const Case cases[] = {
+      {"fresh install", "", "", "", "Assets/Scenes/Levels/Intro/1.json"},
+      {"current level passed: its child", "Intro/1", "Intro/1", "", "Assets/Scenes/Levels/Intro/2.json"},
+      {"current level not passed", "Intro/1", "Intro/2", "", "Assets/Scenes/Levels/Intro/2.json"},
+      {"next group not bought", "Intro/4", "Intro/4", "", "Assets/Scenes/LevelGroupsMenu.json"},
+      {"last level of the tree", "CircleWorld/5", "CircleWorld/5", "Intro;CircleWorld", "Assets/Scenes/LevelGroupsMenu.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Prefs::DeleteAll();
+    if (*c.passed) Prefs::SetString("progress.levels.passed", c.passed);
+    if (*c.current) Prefs::SetString("progress.level.current", c.current);
+    if (*c.paidGroups) Prefs::SetString("progress.levelGroups.paid", c.paidGroups);
+    Open("Main");
+    EXPECT_EQ(Active(), c.opens);
+    if (!*c.current) {
+      EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
+    }
+  }
+}
+
+TEST_F(GameManagerTest, AGameStartedInALevelKeepsItWithoutWritingTheStore) {
+  Prefs::SetString("progress.level.current", "Intro/1");
+  Open("Scenes/Levels/Intro/2");
+  EXPECT_EQ(gm().LevelId().ToString(), "Intro/2");
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
+  ASSERT_NE(monitor(), nullptr) << "the level monitor stores itself";
+  gm().StartGame();  // a Loader reading it again: nothing happens
+  int inits = 0;
+  for (auto& e : host_->log().entries()) inits += e.message == "Amplitude initialized";
+  EXPECT_EQ(inits, 1);
+}
+
+TEST_F(GameManagerTest, StartLevelRefusesWhatIsNotPaidAndChangesNothing) {
+  Open("Scenes/Levels/Intro/1");
+  host_->log().Clear();
+  EXPECT_FALSE(gm().StartLevel(LevelId("Enemies/1")));
+  EXPECT_FALSE(gm().StartLevel(LevelId("Test/1")));
+  host_->Step(1);
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/1.json");
+  EXPECT_EQ(gm().LevelId().ToString(), "Intro/1");
+  EXPECT_FALSE(Prefs::HasKey("progress.level.current"));
+
+  gm().OpenLevelsMenu(LevelGroup::Enemies);
+  EXPECT_EQ(monitor()->ExitAction, ExitAction::Menu);
+  host_->Step(1);
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/1.json") << "a group that must be paid opens nothing";
+
+  EXPECT_TRUE(gm().StartLevel(LevelId("Intro/2")));
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/2") << "saved with the load request";
+  host_->Step(1);
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+}
+
+TEST_F(GameManagerTest, RestartsWaitAndReloadWhateverSceneIsActiveThen) {
+  Open("Scenes/Levels/Intro/1");
+  Prefs::DeleteKey("progress.level.current");
+  AnalyticsLevelMonitor* first = monitor();
+  gm().RestartLevel();
+  EXPECT_EQ(first->ExitAction, ExitAction::Restart);
+  EXPECT_EQ(monitor(), first) << "never within the call";
+  host_->Step(2);
+  ASSERT_NE(monitor(), nullptr);
+  EXPECT_NE(monitor(), first) << "the level was loaded again";
+  EXPECT_EQ(monitor()->ExitAction, ExitAction::Unknown);
+  EXPECT_FALSE(Prefs::HasKey("progress.level.current")) << "a restart does not save the current level";
+
+  AnalyticsLevelMonitor* second = monitor();
+  gm().GameOver(1.0f);
+  EXPECT_EQ(second->State, LevelState::Failed);
+  EXPECT_EQ(second->ExitAction, ExitAction::Restart);
+  host_->StepSeconds(0.5);
+  EXPECT_EQ(monitor(), second);
+  gm().OpenLevelGroupsMenu();
+  EXPECT_EQ(second->ExitAction, ExitAction::GroupsMenu);
+  host_->StepSeconds(0.6);
+  EXPECT_EQ(Active(), "Assets/Scenes/LevelGroupsMenu.json") << "the menu, loaded again when the wait ended";
+}
+
+TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
+  Open("Scenes/Levels/Intro/1");
+  SetStars(2);
+  gm().CompleteLevel(0.5f);
+  EXPECT_EQ(monitor()->State, LevelState::Completed);
+  EXPECT_TRUE(monitor()->IncrementedStarsCount);
+  EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 2);
+
+  gm().RestartLevel();
+  host_->Step(2);
+  SetStars(1);
+  gm().CompleteLevel(0.5f);
+  EXPECT_FALSE(monitor()->IncrementedStarsCount);
+  EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 2) << "the best never goes down";
+  EXPECT_EQ(Prefs::GetString("progress.levels.passed"), "Intro/1;Intro/1");
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
+  EXPECT_TRUE(gm().IsLevelPassed(LevelId("Intro/1")));
+  host_->StepSeconds(0.6);
+  EXPECT_TRUE(host_->log().Contains("Victory screen")) << "the victory step runs after the delay";
+
+  gm().StartNextLevel();
+  host_->Step(1);
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+}
+
+TEST_F(GameManagerTest, AvailabilityAndTheFirstLevelNotPassedOfAGroup) {
+  Prefs::SetString("progress.levels.passed", "Intro/1;Intro/2;Intro/3;Intro/4;Enemies/1");
+  Open("Scenes/Levels/Intro/1");
+  EXPECT_TRUE(gm().IsLevelAvailable(LevelId("Enemies/1"))) << "the first level of a group";
+  EXPECT_TRUE(gm().IsLevelAvailable(LevelId("Enemies/2")));
+  EXPECT_FALSE(gm().IsLevelAvailable(LevelId("Enemies/3")));
+  EXPECT_FALSE(gm().GetFirstNotPassedLevelInGroup(LevelGroup::Intro).has_value());
+  EXPECT_EQ(gm().GetFirstNotPassedLevelInGroup(LevelGroup::Enemies)->ToString(), "Enemies/2");
+  EXPECT_FALSE(gm().GetFirstNotPassedLevelInGroup(LevelGroup::Test).has_value());
+}
+
+}  // namespace
+}  // namespace wf
