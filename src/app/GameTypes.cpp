@@ -14,6 +14,9 @@ void RegisterProgressTypes();
 void RegisterHudTypes();
 void RegisterMenusTypes();
 void RegisterAnalyticsTypes();
+void RegisterVictoryTypes();
+void RegisterAmbienceTypes();
+void RegisterCollectingTypes();
 
 void RegisterGameTypes() {
   RegisterPlatformTypes();
@@ -26,6 +29,9 @@ void RegisterGameTypes() {
   RegisterHudTypes();
   RegisterMenusTypes();
   RegisterAnalyticsTypes();
+  RegisterVictoryTypes();
+  RegisterAmbienceTypes();
+  RegisterCollectingTypes();
 }
 
 }  // namespace wf

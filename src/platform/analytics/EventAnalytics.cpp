@@ -83,7 +83,7 @@ void EventAnalytics::Init(const std::string& apiKey) {
     }
     HttpRequest request;
     request.url = url;
-    request.headers = {"Content-Type: application/json", "Accept: */*"};
+    request.headers = {"Content-Type: application/json"};
     if (!events.empty()) request.body = nlohmann::json{{"api_key", key}, {"events", std::move(events)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return request;
   };

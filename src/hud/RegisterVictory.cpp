@@ -1,0 +1,8 @@
+// Scene-file names of this module's further component types.
+#include "platform/scene/Fields.h"
+
+namespace wf {
+
+void RegisterVictoryTypes() {}
+
+}  // namespace wf
