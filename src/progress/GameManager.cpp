@@ -182,6 +182,12 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
   return success;
 }
 
+void GameManager::Update() {
+  if (!_isGameStarted) return;
+  EventAnalytics::Instance().Pump();
+  GameAnalytics::Instance().Pump();
+}
+
 void GameManager::OnApplicationFocus(bool focus) {
   Properties p{{"scene", SceneManager::GetActiveScene().path}};
   if (ScenesHelper::IsLevel())

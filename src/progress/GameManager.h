@@ -63,6 +63,8 @@ public:
   using VictoryHandler = std::function<void(GameObject* player)>;
   static void SetVictoryHandler(VictoryHandler handler);
 
+  /// Hands the analytics clients' pending log lines to the log, once a frame.
+  void Update() override;
   void OnApplicationFocus(bool focus) override;
   void OnApplicationQuit() override;
   void OnDestroy() override;
