@@ -1,8 +1,20 @@
-// Scene-file names of this module's component types.
+// Scene-file names of this module's component types, and of the ship's engine
+// and the fuel estimate, which belong to the flight and HUD modules but are
+// registered here with the controls they serve.
+#include "control/SlingshotForceProcessor.h"
+#include "control/VisualSlingshotController.h"
+#include "flight/Engine.h"
+#include "hud/FuelEstimationHUD.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterControlTypes() {}
+void RegisterControlTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<SlingshotForceProcessor>("SlingshotForceProcessor");
+  r.Register<VisualSlingshotController>("VisualSlingshotController");
+  r.Register<Engine>("Engine");
+  r.Register<FuelEstimationHUD>("FuelEstimationHUD");
+}
 
 }  // namespace wf

@@ -1,5 +1,8 @@
 // Scene-file names of this module's component types.
+#include "feedback/CameraFollow.h"
+#include "feedback/Character.h"
 #include "feedback/Haptic.h"
+#include "platform/anim/Animator.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
@@ -9,6 +12,11 @@ void RegisterFeedbackTypes() {
   r.Register<Haptic>("Haptic");
   r.Register<CustomHaptic>("CustomHaptic");
   r.Register<UnitiVibration>("UnitiVibration");
+  r.Register<FixedScroll>("FixedScroll");
+  r.Register<PlayerFollower>("PlayerFollower");
+  r.Register<CharacterScaler>("CharacterScaler");
+  r.Register<CharacterTrailScaler>("CharacterTrailScaler");
+  BehaviourRegistry::Global().Register<ReturnTuvrikAnimation>("ReturnTuvrikAnimation");
 }
 
 }  // namespace wf

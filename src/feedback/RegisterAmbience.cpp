@@ -1,8 +1,18 @@
-// Scene-file names of this module's further component types.
+// Scene-file names of this module's further component types: the space
+// backdrop and the intro tutorial.
+#include "feedback/IntroTutorial.h"
+#include "feedback/SpaceBackdrop.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterAmbienceTypes() {}
+void RegisterAmbienceTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<Starfield>("Starfield");
+  r.Register<HazeLayer>("HazeLayer");
+  r.Register<InfiniteMove>("InfiniteMove");
+  r.Register<IntroHandController>("IntroHandController");
+  r.Register<IntroPopupController>("IntroPopupController");
+}
 
 }  // namespace wf

@@ -4,8 +4,8 @@
 //
 // A path is followed forwards (first point towards last) when the ship's
 // ReversedPathDirection is false and backwards when it is true; the next point
-// is one index up going forwards, one down going backwards. Closed paths get no
-// special treatment: the first and last points are the two ends.
+// is one index up going forwards, one down going backwards. Closed paths are
+// treated like open ones: the first and last points are the two ends.
 #pragma once
 #include <vector>
 

@@ -8,6 +8,12 @@
 
 namespace wf {
 
+// The button's transition field needs its names here too; this must stay
+// token for token the same as the UI module's own.
+template <> struct EnumNames<Transition> {
+  static constexpr std::array names{"None", "ColorTint"};
+};
+
 void RegisterHudTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<FuelBarUIController>("FuelBarUIController");

@@ -1,8 +1,29 @@
 // Scene-file names of this module's component types.
+#include "menus/AllStars.h"
+#include "menus/FaderPanel.h"
+#include "menus/LevelUIController.h"
+#include "menus/LevelsGroupUIController.h"
+#include "menus/LevelsMenuNavigator.h"
+#include "menus/MenuButtons.h"
+#include "menus/SafeAreaPanel.h"
+#include "menus/Scroller.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterMenusTypes() {}
+void RegisterMenusTypes() {
+  auto& r = ComponentRegistry::Global();
+  r.Register<LevelsGroupUIController>("LevelsGroupUIController");
+  r.Register<LevelUIController>("LevelUIController");
+  r.Register<StartLevelButton>("StartLevelButton");
+  r.Register<LevelsMenuNavigator>("LevelsMenuNavigator");
+  r.Register<LevelsMenuButton>("LevelsMenuButton");
+  r.Register<LevelsGroupsOpener>("LevelsGroupsOpener");
+  r.Register<ResetProgressButton>("ResetProgressButton");
+  r.Register<AllStars>("AllStars");
+  r.Register<Scroller>("Scroller");
+  r.Register<FaderPanel>("FaderPanel");
+  r.Register<SafeAreaPanel>("SafeAreaPanel");
+}
 
 }  // namespace wf

@@ -15,6 +15,7 @@
 #include "platform/host/Hosts.h"
 #include "platform/path/PathCreator.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
 
 namespace wf::test {
 

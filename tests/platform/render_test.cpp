@@ -104,6 +104,15 @@ TEST_F(RenderWorld, ATrailDropsPointsOlderThanItsLifetime) {
   EXPECT_EQ(trail->positionCount(), 0) << "a trail that does not emit leaves no points";
 }
 
+TEST_F(RenderWorld, ATrailPlacedAfterCreationStartsWhereItWasPlaced) {
+  GameObject* go = Make("Comet", {0, 0});
+  auto* trail = go->AddComponent<TrailRenderer>();
+  go->transform().SetPosition({5, 5});
+  host.Step();
+  ASSERT_EQ(trail->positionCount(), 1);
+  EXPECT_EQ(trail->GetPosition(0), Vector3(5, 5, 0)) << "no streak from where the object was made";
+}
+
 TEST_F(RenderWorld, ParticlesSetAndGetRoundTripAndHandMadeParticlesLive) {
   auto* ps = Make("Field", {1, 1})->AddComponent<ParticleSystem>();
   ps->emission.enabled = false;

@@ -16,7 +16,7 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Dotted quad with the first part 127. Rejects "127.0.0.1.example.com" and the like.
+// Dotted quad starting with 127. Rejects "127.0.0.1.example.com" and the like.
 bool IsLoopbackIpv4(const std::string& host) {
   int parts = 0;
   size_t start = 0;

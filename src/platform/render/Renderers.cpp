@@ -114,12 +114,11 @@ void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld&
   for (int k = 0; k < rings; ++k) {
     float t0 = static_cast<float>(k) / rings, t1 = static_cast<float>(k + 1) / rings;
     if (k == 0) {
-      render_detail::LocalToWorld inner = to;
       Vector2 centre = to({0, 0});
       Vector2 prev = to({radii.x * t1, 0});
       for (int i = 1; i <= segments; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        Vector2 p = inner({radii.x * t1 * std::cos(a), radii.y * t1 * std::sin(a)});
+        Vector2 p = to({radii.x * t1 * std::cos(a), radii.y * t1 * std::sin(a)});
         list.Triangle({centre, at(0)}, {prev, at(1)}, {p, at(1)});
         prev = p;
       }
@@ -129,9 +128,11 @@ void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld&
   }
 }
 
-int SegmentsFor(float radiusWorld) {
-  // Enough segments that a big circle stays round, few for specks.
-  return std::clamp(static_cast<int>(radiusWorld * 24.0f), 12, 64);
+int SegmentsFor(float radiusPixels) {
+  // Enough segments that the flat edges stray less than about a third of a
+  // pixel from the true circle: n = pi / acos(1 - 0.3 / r), about pi * sqrt(r / 0.6).
+  float n = kPi * std::sqrt(std::max(radiusPixels, 0.0f) / 0.6f);
+  return std::clamp(static_cast<int>(std::ceil(n)), 12, 128);
 }
 
 }  // namespace
@@ -284,7 +285,7 @@ void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
     return;
   }
   float worldRadius = std::max(std::fabs(half.x * to.scale.x), std::fabs(half.y * to.scale.y));
-  int segs = SegmentsFor(worldRadius);
+  int segs = SegmentsFor(worldRadius * list.pixelsPerUnit);
   switch (shape) {
     case SpriteShape::Rectangle:
       list.Quad({to({-half.x, -half.y}), color}, {to({half.x, -half.y}), color}, {to({half.x, half.y}), color},

@@ -21,11 +21,10 @@ double TrailRenderer::GetTime(int i) const {
   return i >= 0 && i < positionCount() ? points_[static_cast<size_t>(i)].t : 0.0;
 }
 
-void TrailRenderer::OnEnable() {
-  // A trail switched off and on again does not bridge the gap.
-  points_.clear();
-  if (emitting) points_.push_back({Vector2(transform().position()), Now()});
-}
+// A trail switched off and on again does not bridge the gap. The first point
+// is taken at the end of the first frame, so an object placed right after it
+// was created does not draw a streak from where it was made.
+void TrailRenderer::OnEnable() { points_.clear(); }
 
 // After Update and the camera's moves, so the point is where the object ends
 // the frame.

@@ -1,0 +1,123 @@
+#include "control/SlingshotForceProcessor.h"
+
+#include "control/ControlSchemes.h"
+#include "flight/Engine.h"
+#include "platform/host/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
+
+namespace wf {
+
+void SlingshotForceProcessor::Awake() {
+  line_ = GetComponent<LineRenderer>();
+  if (LineRenderer* line = line_.get(); line && line->positionCount() < 2) line->SetPositionCount(2);
+  engine_ = GetComponentInParent<Engine>();
+  // An inactive popup is found too: it blocks the slingshot once it is shown.
+  if (auto* popup = FindObjectOfType<IIntroPopup>(true)) {
+    popup_ = popup;
+    popupOwner_ = dynamic_cast<Component*>(popup);
+  }
+}
+
+LineRenderer* SlingshotForceProcessor::powerLine() const { return line_.get(); }
+
+void SlingshotForceProcessor::Start() {
+  if (GameObject* p = pointer.get()) p->SetActive(false);
+}
+
+bool SlingshotForceProcessor::IsPopupActive() const {
+  Component* owner = popupOwner_.get();
+  return owner && owner->gameObject().activeSelf();
+}
+
+float SlingshotForceProcessor::GetEffectivePowerLineLimit() const {
+  Engine* engine = engine_.get();
+  if (!engine || !(forceAmount > 0)) return powerLineLimit;
+  return std::min(powerLineLimit, engine->GetMaxForceAvailable() / forceAmount);
+}
+
+Vector2 SlingshotForceProcessor::CalculateKickForce() const {
+  if (!isKickPreparing_) return {};
+  return direction_ * (distance_ * forceAmount);
+}
+
+void SlingshotForceProcessor::EnterPullMode() {
+  isKickPreparing_ = true;
+  Time::SetTimeScale(timeScale);
+}
+
+void SlingshotForceProcessor::ExitPullMode() {
+  isKickPreparing_ = false;
+  Time::SetTimeScale(1);
+}
+
+void SlingshotForceProcessor::OnDisable() { ExitPullMode(); }
+void SlingshotForceProcessor::OnDestroy() { ExitPullMode(); }
+
+void SlingshotForceProcessor::Update() {
+  // Press, pose, release. On the release frame the button no longer counts as
+  // held, so the idle pose runs first and the kick uses the last held frame's
+  // distance and direction.
+  bool popup = IsPopupActive();
+  if (Input::GetMouseButtonDown(0) && !popup) {
+    EnterPullMode();
+    fingerStartPosition = Vector2(Input::mousePosition());
+    if (LineRenderer* line = line_.get()) line->SetPosition(0, transform().position());
+  }
+
+  if (!Input::GetMouseButton(0) || popup) IdlePose();
+  else HeldPose();
+
+  if (Input::GetMouseButtonUp(0) && !popup) {
+    if (GameObject* p = pointer.get()) p->SetActive(false);
+    Kicks.push_back(CalculateKickForce());
+    ExitPullMode();
+  }
+}
+
+void SlingshotForceProcessor::IdlePose() {
+  if (GameObject* p = pointer.get())
+    p->transform().SetLocalPosition(powerLineOffset > 0 ? Vector3(0, powerLineOffset, 0) : Vector3());
+  if (LineRenderer* line = line_.get()) {
+    line->SetPosition(0, Vector3());
+    line->SetPosition(1, Vector3());
+  }
+}
+
+void SlingshotForceProcessor::HeldPose() {
+  GameObject* p = pointer.get();
+  if (p) p->SetActive(true);
+  currentFingerPosition = Vector2(Input::mousePosition());
+
+  // The pull is measured in world units; without a main camera there is no
+  // world to measure in and the pull stays 0.
+  distance_ = 0;
+  if (Camera* cam = Camera::main()) {
+    Vector3 a = cam->ScreenToWorldPoint(Vector3(fingerStartPosition.x, fingerStartPosition.y, 0));
+    Vector3 b = cam->ScreenToWorldPoint(Vector3(currentFingerPosition.x, currentFingerPosition.y, 0));
+    distance_ = Vector2::Distance(Vector2(a), Vector2(b));
+  }
+
+  Vector2 delta = fingerStartPosition - currentFingerPosition;
+  // Below 1e-5 squared the two positions count as one and the kick points up.
+  direction_ = delta.sqrMagnitude() < 9.9999994e-11f ? Vector2(0, 1) : delta.normalized();
+  float limit = GetEffectivePowerLineLimit();
+  if (inverse) direction_ = -direction_;
+  if (distance_ > limit) distance_ = limit;
+
+  Vector3 origin = transform().position();
+  Vector3 offset = powerLineOffset > 0 ? Vector3(direction_ * powerLineOffset) : Vector3();
+  Vector3 end = origin + Vector3(direction_ * distance_) + offset;
+  end.z = origin.z;
+  if (p) {
+    p->transform().SetPosition(end);
+    p->transform().SetUp(direction_);
+  }
+  if (LineRenderer* line = line_.get()) {
+    line->SetPosition(0, origin + offset);
+    line->SetPosition(1, p ? p->transform().position() : end);
+  }
+}
+
+}  // namespace wf

@@ -1,0 +1,104 @@
+#include "control/VisualSlingshotController.h"
+
+#include <limits>
+
+#include "control/ControlSchemes.h"
+#include "control/SlingshotForceProcessor.h"
+#include "platform/core/Log.h"
+#include "platform/host/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+
+namespace wf {
+
+void VisualSlingshotController::Awake() {
+  if (GameObject* line = dragLine.get()) _dragLineRectTransform = line->GetComponent<RectTransform>();
+  if (auto* popup = FindObjectOfType<IIntroPopup>(true)) {
+    _introPopupController = popup;
+    popupOwner_ = dynamic_cast<Component*>(popup);
+  }
+  _slingshotForceProcessor = FindObjectOfType<SlingshotForceProcessor>();
+  _canvas = GetComponentInParent<Canvas>();
+  _mainCamera = Camera::main();
+}
+
+void VisualSlingshotController::Start() {
+  SetElementsActive(false);
+  if (RectTransform* r = _dragLineRectTransform.get()) _initialDragLineLength = r->rect().height;
+  if (!(_initialDragLineLength > 0))
+    Debug::LogWarning("VisualSlingshotController on '" + gameObject().name +
+                      "': dragLine needs a rectangle with a height above 0; the line will not stretch");
+}
+
+void VisualSlingshotController::SetElementsActive(bool active) {
+  for (const Ref<GameObject>& e : {startPoint, dragLine, dragHandle})
+    if (GameObject* go = e.get()) go->SetActive(active);
+}
+
+bool VisualSlingshotController::IsPopupActive() const {
+  Component* owner = popupOwner_.get();
+  return owner && owner->gameObject().activeSelf();
+}
+
+bool VisualSlingshotController::IsPointerOverUIObject() const {
+  // Elements of canvases drawn below the drag line's own do not count.
+  const Canvas* canvas = _canvas.get();
+  int floor = canvas ? canvas->sortingOrder : std::numeric_limits<int>::min();
+  for (const RaycastResult& hit : EventSystem::RaycastAll(Vector2(Input::mousePosition())))
+    if (hit.sortingOrder >= floor) return true;
+  return false;
+}
+
+float VisualSlingshotController::ConvertDistanceFromWorldToScreen(float worldDistance) const {
+  const Camera* cam = _mainCamera.get();
+  // Without a camera there is no world-to-screen scale, and so no cap.
+  if (!cam || !(cam->orthographicSize > 0)) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(Screen::height()) * worldDistance / (2 * cam->orthographicSize);
+}
+
+void VisualSlingshotController::DrawDragLine(float length, float angle) {
+  GameObject* line = dragLine.get();
+  if (!line) return;
+  if (_initialDragLineLength > 0) {
+    const Canvas* canvas = _canvas.get();
+    float scaleFactor = canvas ? canvas->scaleFactor() : 1.0f;
+    line->transform().SetLocalScale({1, length / scaleFactor / _initialDragLineLength, 1});
+  }
+  line->transform().SetRotation(angle);
+}
+
+void VisualSlingshotController::Update() {
+  bool popup = IsPopupActive();
+  Vector2 finger(Input::mousePosition());
+
+  if (Input::GetMouseButtonDown(0) && !popup && !IsPointerOverUIObject()) {
+    SetElementsActive(true);
+    _fingerStartPosition = finger;
+    for (const Ref<GameObject>& e : {startPoint, dragLine, dragHandle})
+      if (GameObject* go = e.get()) go->transform().SetPosition(Vector3(_fingerStartPosition.x, _fingerStartPosition.y, 0));
+    if (GameObject* line = dragLine.get()) line->transform().SetLocalScale(Vector3::one());
+  }
+
+  // The marker's active flag records whether this press started a line.
+  GameObject* start = startPoint.get();
+  if (Input::GetMouseButton(0) && !popup && start && start->activeSelf()) {
+    Vector2 delta = finger - _fingerStartPosition;
+    float angle = std::atan2(delta.y, delta.x) * 57.29578f - 90;
+    // Without a slingshot there is no cap on the pull to mirror.
+    const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
+    float cap = sling ? ConvertDistanceFromWorldToScreen(sling->GetEffectivePowerLineLimit())
+                      : std::numeric_limits<float>::infinity();
+    float length = std::min(delta.magnitude(), cap);
+    if (GameObject* handle = dragHandle.get()) {
+      Vector2 at = _fingerStartPosition + delta.normalized() * length;
+      handle->transform().SetPosition(Vector3(at.x, at.y, 0));
+    }
+    DrawDragLine(length, angle);
+  }
+
+  if (Input::GetMouseButtonUp(0) && !popup) SetElementsActive(false);
+}
+
+}  // namespace wf

@@ -1,0 +1,53 @@
+#include "hud/FuelEstimationHUD.h"
+
+#include "control/SlingshotForceProcessor.h"
+#include "flight/Engine.h"
+#include "hud/UnitUIController.h"
+#include "platform/core/Log.h"
+#include "platform/host/Runtime.h"
+#include "resources/Tank.h"
+
+namespace wf {
+
+void FuelEstimationHUD::Awake() {
+  if (auto* display = GetComponent<IUnitUIController>()) {
+    _unitUIController = display;
+    displayOwner_ = dynamic_cast<Component*>(display);
+  }
+  _engine = FindObjectOfType<Engine>();
+  _slingshotForceProcessor = FindObjectOfType<SlingshotForceProcessor>();
+}
+
+void FuelEstimationHUD::Start() {
+  _tank = FindPlayerTank(UnitType::Fuel);
+  Refresh();
+}
+
+void FuelEstimationHUD::Update() { Refresh(); }
+
+int FuelEstimationHUD::Estimate() const {
+  const PlayerTank* tank = _tank.get();
+  if (!tank) return 0;
+  const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
+  const Engine* engine = _engine.get();
+  if (!sling || !engine) return tank->Quantity;
+  return tank->Quantity - engine->GetFuelRequired(sling->CalculateKickForce().magnitude());
+}
+
+void FuelEstimationHUD::Refresh() {
+  IUnitUIController* display = displayOwner_ ? _unitUIController : nullptr;
+  const PlayerTank* tank = _tank.get();
+  if (!display || !tank) {
+    // A level is expected to give the HUD both; say once what is missing.
+    if (!warned_)
+      Debug::LogWarning("FuelEstimationHUD on '" + gameObject().name + "': " +
+                        (!display ? "no display on its object" : "no Fuel player tank on the object tagged \"Player\"") +
+                        "; the estimate is not shown");
+    warned_ = true;
+    return;
+  }
+  display->SetTotal(tank->Volume);
+  display->SetValue(Estimate());
+}
+
+}  // namespace wf

@@ -1,0 +1,14 @@
+#include "hud/RestartLevelButton.h"
+
+#include "feedback/LogManager.h"
+#include "platform/core/Log.h"
+#include "progress/GameManager.h"
+
+namespace wf {
+
+void RestartLevelButton::Restart() {
+  LogManager::Log([] { Debug::Log("HUD. Restart"); });
+  GameManager::instance()->RestartLevel();
+}
+
+}  // namespace wf

@@ -1,0 +1,38 @@
+#include "hud/UIManager.h"
+
+#include "hud/Overlay.h"
+#include "platform/core/Log.h"
+#include "platform/host/Runtime.h"
+#include "platform/physics/Physics.h"
+
+namespace wf {
+
+namespace {
+void SwapPanel(const char* tag, bool show) {
+  GameObject* panel = FindWithTag(tag);
+  Overlay* overlay = panel ? panel->GetComponent<Overlay>() : nullptr;
+  if (!overlay) {
+    Debug::LogWarning(std::string("UIManager.ShowVictoryScreen: ") +
+                      (panel ? "object '" + panel->name + "' tagged \"" + tag + "\" has no Overlay"
+                             : "no object tagged \"" + std::string(tag) + "\""));
+    return;
+  }
+  if (show)
+    overlay->Show();
+  else
+    overlay->Hide();
+}
+}  // namespace
+
+void UIManager::ShowVictoryScreen(GameObject* player) {
+  CircleCollider2D* collider = player ? player->GetComponent<CircleCollider2D>() : nullptr;
+  if (collider)
+    collider->SetEnabled(false);
+  else
+    Debug::LogWarning(player ? "UIManager.ShowVictoryScreen: the ship '" + player->name + "' has no CircleCollider2D"
+                             : std::string("UIManager.ShowVictoryScreen: no ship"));
+  SwapPanel("VictoryScreen", true);
+  SwapPanel("HUD", false);
+}
+
+}  // namespace wf

@@ -1,0 +1,71 @@
+#include "menus/LevelsGroupUIController.h"
+
+#include <string>
+
+#include "hud/ShakeUIElement.h"
+#include "progress/GameManager.h"
+#include "progress/PaidLevelGroupsManager.h"
+#include "progress/StarsManager.h"
+
+namespace wf {
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool active) {
+  if (go) go->SetActive(active);
+}
+void SetText(const Ref<Text>& label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+}  // namespace
+
+void LevelsGroupUIController::Start() {
+  GameManager* gm = GameManager::instance();
+  bool paymentRequired = gm->IsGroupPaymentRequired(_group);
+  int groupStars = StarsManager::GetGroupStars(_group);
+  int allStars = StarsManager::Get();
+  int possible = StarsManager::GetGroupPossibleStars(_group);
+  int price = PaidLevelGroupsManager::GetLevelGroupPrice(_group);
+  // The price is a threshold on the total, which a purchase does not reduce.
+  bool reachable = paymentRequired && allStars >= price;
+
+  SetActive(_openedGroup, !paymentRequired);
+  SetActive(_readyToUnlockGroup, reachable);
+  SetActive(_blockedGroup, paymentRequired && !reachable);
+
+  SetText(_starsText, std::to_string(groupStars) + "/" + std::to_string(possible));
+  SetText(_starsNeededText, std::to_string(price));
+}
+
+void LevelsGroupUIController::OpenLevelsMenu() { GameManager::instance()->OpenLevelsMenu(_group); }
+
+void LevelsGroupUIController::UnlockLevelsMenu() {
+  GameManager* gm = GameManager::instance();
+  if (!gm->IsGroupPaymentRequired(_group)) return;
+  // The drop follows the request without looking at its result: the unlock
+  // control is reachable in the ready look only, where the purchase succeeds.
+  gm->BuyGroup(_group);
+
+  GameObject* lock = _lock.get();
+  if (!lock) {
+    ShowOpened();
+    return;
+  }
+  if (auto* shake = lock->GetComponent<ShakeUIElement>()) {
+    shake->Stop();
+    shake->SetEnabled(false);
+  }
+  Ref<LevelsGroupUIController> self(this);
+  _unlockTween = Tweens::MoveY(lock->transform(), lock->transform().position().y - kLockDrop, kLockDropDuration)
+                     .SetEase(Ease::InBack)
+                     .OnComplete([self] {
+                       if (self) self->ShowOpened();
+                     });
+}
+
+void LevelsGroupUIController::ShowOpened() {
+  SetActive(_lock, false);
+  SetActive(_openedGroup, true);
+  SetActive(_readyToUnlockGroup, false);
+}
+
+}  // namespace wf

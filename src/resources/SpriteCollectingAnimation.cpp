@@ -1,0 +1,42 @@
+#include "resources/SpriteCollectingAnimation.h"
+
+#include "platform/core/Log.h"
+#include "platform/host/Runtime.h"
+#include "platform/render/Camera.h"
+
+namespace wf {
+
+bool SpriteCollectingAnimation::PlaceSprite(Vector3 unitPosition) {
+  if (!_sprite) {
+    Abandon("field '_sprite': no sprite to fly");
+    return false;
+  }
+  Camera* camera = nullptr;
+  if (GameObject* cam = FindWithTag("MainCamera")) camera = cam->GetComponent<Camera>();
+  if (!camera) {
+    Abandon("no camera on an object tagged \"MainCamera\"");
+    return false;
+  }
+  // On an overlay canvas world positions are screen pixels, so the screen
+  // point is where the sprite goes; z keeps the depth.
+  _sprite->transform().SetPosition(camera->WorldToScreenPoint(unitPosition));
+  return true;
+}
+
+void SpriteCollectingAnimation::Fly(Vector3 target, std::function<void()> landed) {
+  Ref<GameObject> self(&gameObject());
+  Tweens::Move(_sprite->transform(), target, _duration)
+      .SetEase(_ease)
+      .OnComplete([self, landed = std::move(landed)] {
+        if (landed) landed();
+        if (GameObject* go = self.get()) Destroy(go);
+      });
+}
+
+void SpriteCollectingAnimation::Abandon(const std::string& why) {
+  Debug::LogWarning((TypeName().empty() ? std::string("Collecting animation") : TypeName()) + " on '" + name() +
+                    "': " + why);
+  Destroy(&gameObject());
+}
+
+}  // namespace wf
