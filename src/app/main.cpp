@@ -14,9 +14,13 @@ constexpr const char* kUsage =
     "usage: wellflight [options]\n"
     "  --scene REF        start in this scene instead of \"Main\" (name, Scenes/... path, or Assets/... path)\n"
     "  --headless         run without a window (fixed frame time, scripted input)\n"
-    "  --frames N         stop after N frames (headless default: 600)\n"
+    "  --frames N         stop after N frames (headless default: 600, or every frame of an --input\n"
+    "                     script that has frame times)\n"
     "  --frame-time S     seconds per frame in the headless host (default 1/60)\n"
-    "  --input FILE       scripted input (docs/input-script.md)\n"
+    "  --input FILE       scripted input (docs/input-script.md); a recorded play replays exactly\n"
+    "                     at the --size it was recorded at\n"
+    "  --record FILE      windowed: write the play (input events and frame times by frame) to FILE\n"
+    "                     as an input script when the game ends\n"
     "  --screenshot FILE  render the last frame to a PNG\n"
     "  --dump FILE        write every object of the open scenes as JSON at the end\n"
     "  --store FILE       key-value store file to use instead of the one in the prefs folder\n"
@@ -63,7 +67,7 @@ bool WriteDump(wf::Runtime& rt, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scene, input, screenshot, dump, store;
+  std::string scene, input, screenshot, dump, store, record;
   bool headless = false;
   int frames = -1, width = 720, height = 1280;
   double frameTime = 1.0 / 60.0;
@@ -88,6 +92,8 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseDouble(v, frameTime)) return Usage("--frame-time needs seconds, more than 0 and at most 1");
     } else if (a == "--input") {
       if (!value(input)) return Usage("--input needs a file");
+    } else if (a == "--record") {
+      if (!value(record) || record.empty()) return Usage("--record needs a file");
     } else if (a == "--screenshot") {
       if (!value(screenshot)) return Usage("--screenshot needs a file");
     } else if (a == "--dump") {
@@ -127,8 +133,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
+    if (!record.empty()) std::fprintf(stderr, "wellflight: --record is used by the windowed host only\n");
+    // A recorded play runs for as many frames as it has frame times.
+    int toRun = frames > 0 ? frames : !script.frameTimes.empty() ? static_cast<int>(script.frameTimes.size()) : 600;
     host.SetInput(script);
-    host.Step(frames > 0 ? frames : 600);
+    host.Step(toRun);
     host.runtime().ApplicationQuit();
     int rc = 0;
     if (!screenshot.empty() && !host.Screenshot(screenshot, &err)) {
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
   o.height = height;
   o.maxFrames = frames > 0 ? frames : 0;
   o.screenshot = screenshot;
+  o.record = record;
   wf::WindowedHost host(o);
   std::string err;
   if (!host.Open(err)) {

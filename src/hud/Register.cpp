@@ -8,11 +8,6 @@
 
 namespace wf {
 
-// The button's transition field needs its names here too; this must stay
-// token for token the same as the UI module's own.
-template <> struct EnumNames<Transition> {
-  static constexpr std::array names{"None", "ColorTint"};
-};
 
 void RegisterHudTypes() {
   auto& r = ComponentRegistry::Global();

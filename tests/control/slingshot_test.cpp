@@ -239,7 +239,10 @@ TEST_F(Slingshot, TheIntroPopupBlocksPressesAndReleases) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
   EXPECT_TRUE(Ui("Drag Line").activeSelf()) << "the drag line freezes behind the popup";
 
+  // The next release with the popup hidden ends the pull.
   popup->SetActive(false);
+  Press();
+  Drag({0, -128});
   Release({0, -128});
   ASSERT_EQ(sling->Kicks.size(), 1u);
   ExpectNear(sling->Kicks.front(), {0, 100}, 1e-3f);

@@ -20,9 +20,11 @@ class Recorder : public Component {
 public:
   int value = 0;
   Ref<GameObject> other;
+  Ref<Recorder> peer;
   template <class F> static void Fields(F& f) {
     f.Add("value", &Recorder::value);
     f.Add("other", &Recorder::other);
+    f.Add("peer", &Recorder::peer);
   }
   void Note(const char* hook) { Calls().push_back(name() + "." + hook); }
   void Awake() override { Note("Awake"); }

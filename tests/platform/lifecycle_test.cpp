@@ -184,3 +184,23 @@ TEST_F(Lifecycle, PlacedTemplatesTakeOverridesAndInstantiateWakesAtOnce) {
 
 }  // namespace
 }  // namespace wf::test
+
+namespace {
+using namespace wf;
+using namespace wf::test;
+
+TEST(References, AnIndexPicksAmongSeveralComponentsOfAType) {
+  RegisterTestTypes();
+  HeadlessHost host(TestContent());
+  std::string err;
+  ASSERT_TRUE(host.LoadScene("Peers", &err)) << err;
+  auto value = [&](const char* name) { return host.runtime().Find(name)->GetComponent<Recorder>()->peer->value; };
+  EXPECT_EQ(value("First"), 1);
+  EXPECT_EQ(value("Second"), 2);
+  EXPECT_EQ(value("Second By Type"), 2);
+  EXPECT_FALSE(host.LoadScene("PeersBad", &err));
+  EXPECT_NE(err.find("object 'Third'"), std::string::npos) << err;
+  EXPECT_NE(err.find("component number 2"), std::string::npos) << err;
+}
+
+}  // namespace

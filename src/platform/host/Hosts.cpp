@@ -179,6 +179,12 @@ int WindowedHost::Run() {
   Uint64 last = SDL_GetPerformanceCounter();
   int frames = 0;
   bool running = true;
+  bool recording = !options_.record.empty();
+  // Every event the runtime is given is also recorded for the frame it belongs to.
+  auto queue = [&](const PointerEvent& e) {
+    rt.input().Queue(e);
+    if (recording) recorder_.Record(e);
+  };
   while (running && !rt.quitRequested) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -188,13 +194,12 @@ int WindowedHost::Run() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            rt.input().Queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp,
-                              0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)}});
+            queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp, 0,
+                   {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)}});
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID)
-            rt.input().Queue({PointerEvent::Kind::MouseMove, 0,
-                              {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)}});
+            queue({PointerEvent::Kind::MouseMove, 0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)}});
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -203,7 +208,7 @@ int WindowedHost::Run() {
                       : e.type == SDL_FINGERUP   ? PointerEvent::Kind::TouchUp
                                                  : PointerEvent::Kind::TouchMove;
           float w = static_cast<float>(rt.screenWidth());
-          rt.input().Queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
+          queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
           break;
         }
         case SDL_WINDOWEVENT:
@@ -225,20 +230,29 @@ int WindowedHost::Run() {
     double dt = static_cast<double>(now - last) / static_cast<double>(freq);
     last = now;
     rt.Frame(dt);
+    if (recording) recorder_.EndFrame(dt);
     DrawWorld(rt, sdl_->renderer);
     SDL_RenderPresent(sdl_->renderer);
     ++frames;
     if (options_.maxFrames > 0 && frames >= options_.maxFrames) break;
   }
   rt.ApplicationQuit();
+  int rc = 0;
+  if (recording) {
+    std::string err;
+    if (!recorder_.script().Save(options_.record, err)) {
+      Debug::LogError(err);
+      rc = 1;
+    }
+  }
   if (!options_.screenshot.empty()) {
     std::string err;
     if (!RenderToPng(rt, options_.screenshot, err)) {
       Debug::LogError(err);
-      return 1;
+      rc = 1;
     }
   }
-  return 0;
+  return rc;
 }
 
 }  // namespace wf

@@ -74,6 +74,10 @@ public:
     int height = 1280;
     int maxFrames = 0;  // 0: until the window closes
     std::string screenshot;
+    /// When set, the play (pointer and touch events and frame times, by frame)
+    /// is written here as an input script when Run ends; the headless host
+    /// replays it exactly at the same screen size.
+    std::string record;
   };
   explicit WindowedHost(Options options);
   ~WindowedHost();
@@ -81,12 +85,16 @@ public:
   bool Open(std::string& error);
   Runtime& runtime() { return *runtime_; }
   /// Runs until the window closes, the game quits, or maxFrames have run.
-  /// Returns the process exit code.
+  /// Returns the process exit code (1 when the screenshot or the recording
+  /// cannot be written).
   int Run();
+  /// The play recorded so far (empty unless Options::record is set).
+  const InputScript& recording() const { return recorder_.script(); }
 
 private:
   Options options_;
   std::unique_ptr<Runtime> runtime_;
+  InputRecorder recorder_;
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };

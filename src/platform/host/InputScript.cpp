@@ -119,4 +119,23 @@ std::string InputScript::ToJson() const {
   return doc.dump(1);
 }
 
+bool InputScript::Save(const std::string& file, std::string& error) const {
+  std::ofstream out(file, std::ios::binary);
+  out << ToJson() << "\n";
+  out.close();
+  if (!out) {
+    error = file + ": cannot write the input script";
+    return false;
+  }
+  return true;
+}
+
+void InputRecorder::EndFrame(double unscaledDt) {
+  script_.frameTimes.push_back(unscaledDt);
+  // Frames count from 1: the frame just closed is number frameTimes.size().
+  int frame = static_cast<int>(script_.frameTimes.size());
+  for (const PointerEvent& e : pending_) script_.events.emplace(frame, e);
+  pending_.clear();
+}
+
 }  // namespace wf

@@ -28,6 +28,26 @@ struct InputScript {
   static bool Load(const std::string& file, InputScript& out, std::string& error);
   /// The JSON text of the script (what Parse reads back).
   std::string ToJson() const;
+  /// Writes ToJson() to `file`; false with `error` naming the file when it cannot.
+  bool Save(const std::string& file, std::string& error) const;
+};
+
+/// Builds a script from a live play, as the windowed host records it: the
+/// events each frame's input sampling saw, and each frame's unscaled time, so
+/// that the headless host replays the play frame for frame.
+class InputRecorder {
+public:
+  /// Records an event for the frame about to run (the one the next EndFrame closes).
+  void Record(const PointerEvent& e) { pending_.push_back(e); }
+  /// Closes the frame that just ran for `unscaledDt` seconds. Events recorded
+  /// for a frame that never ran (the window closed first) are left out.
+  void EndFrame(double unscaledDt);
+  /// The play so far: one entry in frameTimes per closed frame.
+  const InputScript& script() const { return script_; }
+
+private:
+  InputScript script_;
+  std::vector<PointerEvent> pending_;
 };
 
 }  // namespace wf

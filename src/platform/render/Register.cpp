@@ -8,11 +8,6 @@
 
 namespace wf {
 
-// The UI module names the same alignments for its labels, token for token.
-template <> struct EnumNames<TextAlignment> {
-  static constexpr std::array names{"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-};
 
 void RegisterRenderTypes() {
   auto& r = ComponentRegistry::Global();

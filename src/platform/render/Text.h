@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 
@@ -29,6 +30,10 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(std::string_view markup, Color base);
 
 enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+template <> struct EnumNames<TextAlignment> {
+  static constexpr std::array names{"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+};
 
 /// Width and height, in the units of `fontSize` (one line is `fontSize` high),
 /// of `markup` with its tags stripped. Lines break at '\n'.

@@ -111,9 +111,22 @@ bool ReadRefTarget(const Json& j, std::string& path, std::string& componentType,
   return ctx.Fail("expected a reference {\"ref\": \"Object/Path\"} or null, got " + JsonKind(j));
 }
 
-Component* FindComponentByType(GameObject& go, const std::string& type) {
+bool ReadRefTarget(const Json& j, std::string& path, std::string& componentType, int& index, LoadContext& ctx) {
+  index = 0;
+  if (!ReadRefTarget(j, path, componentType, ctx)) return false;
+  if (j.is_object()) {
+    if (auto i = j.find("index"); i != j.end()) {
+      if (!i->is_number_integer() || i->get<int>() < 0)
+        return ctx.Fail("\"index\" of a reference must be a whole number from 0, got " + i->dump());
+      index = i->get<int>();
+    }
+  }
+  return true;
+}
+
+Component* FindComponentByType(GameObject& go, const std::string& type, int index) {
   for (auto& c : go.components())
-    if (c->TypeName() == type) return c.get();
+    if (c->TypeName() == type && index-- == 0) return c.get();
   return nullptr;
 }
 }  // namespace detail

@@ -162,7 +162,9 @@ template <class T> struct FieldCodec<std::vector<T>> {
 
 namespace detail {
 bool ReadRefTarget(const Json& j, std::string& path, std::string& componentType, LoadContext& ctx);
-Component* FindComponentByType(GameObject& go, const std::string& type);
+/// Also reads the optional "index" (default 0) that picks among several components.
+bool ReadRefTarget(const Json& j, std::string& path, std::string& componentType, int& index, LoadContext& ctx);
+Component* FindComponentByType(GameObject& go, const std::string& type, int index = 0);
 }  // namespace detail
 
 /// A reference to an object of the same file: {"ref": "Path/To/Object"} or null.
@@ -182,21 +184,29 @@ template <> struct FieldCodec<Ref<GameObject>> {
 };
 
 /// A reference to a component: {"ref": "Object"} takes the object's first
-/// component of the field's type; {"ref": "Object", "component": "Type"} names it.
+/// component of the field's type; {"ref": "Object", "component": "Type"} names
+/// it; "index": n takes the n-th (from 0) of those, for an object that carries
+/// several (the ship's three tanks).
 template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
     std::string path, type;
-    if (!detail::ReadRefTarget(j, path, type, ctx)) return false;
+    int index = 0;
+    if (!detail::ReadRefTarget(j, path, type, index, ctx)) return false;
     if (path.empty()) { out = nullptr; return true; }
-    ctx.Defer([&out, path, type](const LoadContext::Lookup& find, LoadContext& c) {
+    ctx.Defer([&out, path, type, index](const LoadContext::Lookup& find, LoadContext& c) {
       GameObject* go = find(path);
       if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
       T* comp = nullptr;
-      if (!type.empty()) comp = dynamic_cast<T*>(detail::FindComponentByType(*go, type));
-      else comp = go->GetComponent<T>();
+      if (!type.empty()) {
+        comp = dynamic_cast<T*>(detail::FindComponentByType(*go, type, index));
+      } else {
+        std::vector<T*> all = go->GetComponents<T>();
+        if (index < static_cast<int>(all.size())) comp = all[static_cast<size_t>(index)];
+      }
       if (!comp)
         return c.Fail("dangling reference: object '" + path + "' has no " +
-                      (type.empty() ? std::string("component of the field's type") : "component '" + type + "'"));
+                      (index > 0 ? "component number " + std::to_string(index) + " of " : std::string()) +
+                      (type.empty() ? std::string("the field's type") : "type '" + type + "'"));
       out = comp;
       return true;
     });

@@ -19,13 +19,6 @@ template <> struct EnumNames<ImageType> {
 template <> struct EnumNames<FillOrigin> {
   static constexpr std::array names{"Left", "Right", "Bottom", "Top"};
 };
-template <> struct EnumNames<TextAlignment> {
-  static constexpr std::array names{"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-};
-template <> struct EnumNames<Transition> {
-  static constexpr std::array names{"None", "ColorTint"};
-};
 template <> struct EnumNames<MovementType> {
   static constexpr std::array names{"Unrestricted", "Elastic", "Clamped"};
 };

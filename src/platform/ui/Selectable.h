@@ -10,6 +10,9 @@ namespace wf {
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 enum class Transition { None, ColorTint };
+template <> struct EnumNames<Transition> {
+  static constexpr std::array names{"None", "ColorTint"};
+};
 
 /// The colours of a control's visual states. The target graphic is tinted
 /// with the state's colour × colorMultiplier, faded over fadeDuration seconds
