@@ -68,8 +68,16 @@ void GameManager::OpenStartScene() {
 
 bool GameManager::StartLevel(const wf::LevelId& newLevelId) {
   if (IsLevelPaymentRequired(newLevelId) || !PaidLevelGroupsManager::IsLevelGroupPaid(newLevelId.Group())) return false;
+  // A level whose scene is not in the game (yet) is refused like an unpaid
+  // one: making it the current level would store a level that cannot open,
+  // and the next start from the entry scene would stay stuck there.
+  std::string scene = ScenesHelper::LevelScene(newLevelId);
+  if (Runtime::Current()->ResolveScene(scene).empty()) {
+    Debug::LogWarning("Level " + newLevelId.ToString() + " has no scene yet ('" + scene + "'); it cannot be started");
+    return false;
+  }
   levelId_ = newLevelId;
-  StartLevel(ScenesHelper::LevelScene(newLevelId), false);
+  StartLevel(scene, false);
   return true;
 }
 

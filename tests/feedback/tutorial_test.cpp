@@ -150,6 +150,26 @@ TEST_F(Tutorial, ThePhaseMovesPastTheObjectsThatDisappeared) {
   }
 }
 
+TEST_F(Tutorial, ThePopupAndHandTemplatesWorkTogether) {
+  Open(WF_SOURCE_ROOT, "BackdropSample");
+  host_->Step(1);
+  GameObject* popup = Root("Intro Popup");
+  GameObject* hand = Root("Intro Hand");
+  ASSERT_TRUE(popup && hand);
+  hand->SetActive(false);  // the sample shows it beside the popup
+  Transform* close = popup->transform().Find("Card Rim/Card/Close");
+  ASSERT_NE(close, nullptr);
+  close->gameObject().GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(popup->activeSelf());
+  ASSERT_TRUE(hand->activeSelf());
+  host_->Step(5);
+  Animator* anim = hand->GetComponent<IntroHandController>()->animator();
+  EXPECT_EQ(anim->CurrentStateName(), "Step0");
+  Root("Ship")->SetActive(false);  // its only step is done
+  host_->Step(1);
+  EXPECT_FALSE(hand->activeSelf());
+}
+
 TEST_F(Tutorial, AHandWithoutAnimationIsReportedAndHidden) {
   Open(WF_TEST_DATA "/content", "TutorialHand");
   GameObject* hand = Root("Hand Without Animator");

@@ -209,7 +209,8 @@ TEST_F(MenusTest, TappingATileStartsItsLevelOrLogsAndStaysWhenItsSceneIsMissing)
   Tap(tile->_selectedLevel->GetComponentInChildren<Button>()->gameObject());
   host().Step();
   EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/" + missing + "/LevelsMenu.json");
-  EXPECT_TRUE(host().log().Contains("cannot be loaded", LogKind::Warning));
+  EXPECT_TRUE(host().log().Contains("cannot be started", LogKind::Warning));
+  EXPECT_NE(Prefs::GetString("progress.level.current"), missing + "/1") << "a level that cannot open is not stored";
   EXPECT_EQ(tile->_state, UILevelState::_selected);
   EXPECT_TRUE(tile->_selectedLevel->activeSelf());
 }

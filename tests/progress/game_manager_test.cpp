@@ -109,6 +109,8 @@ TEST_F(GameManagerTest, StartLevelRefusesWhatIsNotPaidAndChangesNothing) {
   host_->log().Clear();
   EXPECT_FALSE(gm().StartLevel(LevelId("Enemies/1")));
   EXPECT_FALSE(gm().StartLevel(LevelId("Test/1")));
+  EXPECT_FALSE(gm().StartLevel(LevelId("Intro/3"))) << "no scene for it in this content";
+  EXPECT_TRUE(host_->log().Contains("Intro/3", LogKind::Warning));
   host_->Step(1);
   EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/1.json");
   EXPECT_EQ(gm().LevelId().ToString(), "Intro/1");

@@ -21,7 +21,9 @@ float MinMaxCurve::Evaluate() const {
 // ---- simulation -----------------------------------------------------------------
 
 void ParticleSystem::Awake() {
-  if (main.playOnAwake) Play();
+  if (!main.playOnAwake) return;
+  Play();
+  if (burst > 0) Emit(burst);
 }
 
 void ParticleSystem::Play() { playing_ = true; }

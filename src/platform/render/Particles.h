@@ -100,6 +100,9 @@ public:
   EmissionModule emission;
   ShapeModule shape;
   ParticleShape particleShape = ParticleShape::Circle;
+  /// Particles emitted at once when the system starts playing on awake: a
+  /// one-off puff or sparkle for spawned effects.
+  int burst = 0;
 
   template <class F> static void Fields(F& f) {
     Renderer::Fields(f);
@@ -107,6 +110,7 @@ public:
     f.Add("emission", &ParticleSystem::emission);
     f.Add("shape", &ParticleSystem::shape);
     f.Add("particleShape", &ParticleSystem::particleShape);
+    f.Add("burst", &ParticleSystem::burst);
   }
 
   /// Starts emitting at the emission rate.

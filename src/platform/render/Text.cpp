@@ -177,8 +177,25 @@ const std::vector<char>& FontBytes(bool bold) {
 
 // Open fonts by (point size, bold). Point sizes are few (labels use a handful
 // of sizes), so they are kept for the whole run.
+// Closed at exit so the font engine's memory is given back (leak checkers see
+// a clean run). The font files are read before the cache is made, so they are
+// freed after the fonts that read them.
+struct FontCache {
+  FontCache() {
+    FontBytes(false);
+    FontBytes(true);
+  }
+  ~FontCache() {
+    for (auto& [key, font] : open)
+      if (font) TTF_CloseFont(font);
+    if (TTF_WasInit()) TTF_Quit();
+  }
+  std::map<std::pair<int, bool>, TTF_Font*> open;
+};
+
 TTF_Font* Font(int pointSize, bool bold) {
-  static std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  static FontCache cache;
+  auto& fonts = cache.open;
   auto key = std::make_pair(pointSize, bold);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   TTF_Font* font = nullptr;
