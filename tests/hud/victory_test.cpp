@@ -42,20 +42,21 @@ protected:
     haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     root_ = fs::temp_directory_path() / ("wf_victory_" + std::to_string(std::random_device{}()));
     const fs::path scenes = fs::path(WF_TEST_DATA) / "content/Assets/Scenes";
-    auto link = [&](const fs::path& target, const std::string& at) {
+    // Scenes are copied (a scene found by bare name is reported by its own
+    // path, which a link would replace by the link's target).
+    auto place = [&](const fs::path& from, const std::string& at, bool copy) {
       fs::path p = root_ / "Assets" / at;
       fs::create_directories(p.parent_path());
-      fs::create_symlink(target, p);
+      if (copy)
+        fs::copy_file(from, p);
+      else
+        fs::create_directory_symlink(from, p);
     };
-    link(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", "Prefabs");
+    place(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", "Prefabs", false);
     for (const char* level : {"Intro/2", "Intro/3", "Intro/4", "CircleWorld/5"})
-      link(scenes / "Victory.json", std::string("Scenes/Levels/") + level + ".json");
+      place(scenes / "Victory.json", std::string("Scenes/Levels/") + level + ".json", true);
     for (const char* menu : {"LevelGroupsMenu", "Levels/Intro/LevelsMenu", "Levels/CircleWorld/LevelsMenu"})
-      link(scenes / "VictoryMenu.json", std::string("Scenes/") + menu + ".json");
-    ProgressStore::ResetCaches();
-    HeadlessHost::Options o;
-    o.contentRoot = root_.string();
-    host_ = std::make_unique<HeadlessHost>(o);
+      place(scenes / "VictoryMenu.json", std::string("Scenes/") + menu + ".json", true);
   }
   void TearDown() override {
     host_.reset();
@@ -65,8 +66,14 @@ protected:
     fs::remove_all(root_, ec);
   }
 
-  /// Opens a level ("Intro/4") and runs its first frame.
+  /// Starts a new game in a level ("Intro/4"), which so becomes the current
+  /// level, and runs its first frame.
   void Open(const std::string& level) {
+    host_.reset();
+    ProgressStore::ResetCaches();
+    HeadlessHost::Options o;
+    o.contentRoot = root_.string();
+    host_ = std::make_unique<HeadlessHost>(o);
     std::string err;
     ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + level, &err)) << err;
     host_->Step(1);
@@ -238,8 +245,8 @@ TEST_F(VictoryTest, TheButtonsLeadOnOnlyOnceTheScreenIsShown) {
       {"Intro/2", "VictoryScreen/Card/Restart", ExitAction::Restart, "Assets/Scenes/Levels/Intro/2.json"},
       {"Intro/2", "VictoryScreen/Card/NextLevel", ExitAction::NextLevel, "Assets/Scenes/Levels/Intro/3.json"},
       {"Intro/2", "VictoryScreen/Card/Levels", ExitAction::Menu, "Assets/Scenes/Levels/Intro/LevelsMenu.json"},
-      {"CircleWorld/5", "VictoryScreen/Card/Levels", ExitAction::Menu,
-       "Assets/Scenes/Levels/CircleWorld/LevelsMenu.json"},
+      // CircleWorld is not bought: its menu refuses to open and the screen stays.
+      {"CircleWorld/5", "VictoryScreen/Card/Levels", ExitAction::Menu, "Assets/Scenes/Levels/CircleWorld/5.json"},
       {"Intro/4", "VictoryScreen/Card/LevelGroups", ExitAction::GroupsMenu, "Assets/Scenes/LevelGroupsMenu.json"},
       {"Intro/2", "HUD/Restart", ExitAction::Restart, "Assets/Scenes/Levels/Intro/2.json"},
   };

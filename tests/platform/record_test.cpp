@@ -2,6 +2,7 @@
 // and the headless host replays it frame for frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,7 +155,18 @@ TEST(InputRecording, AScriptWithFrameTimesReplaysToTheSameDumpAndUsesItsTimes) {
   EXPECT_NE(a, c) << "the recorded frame times, not the fixed one, drive the replay";
 }
 
-TEST(InputRecording, RecordNeedsAFile) { EXPECT_EQ(RunGame("--record"), 2); }
+TEST(InputRecording, TheWindowedHostWritesItsPlayForTheHeadlessHost) {
+  std::string dir = ::testing::TempDir();
+  std::string file = dir + "/recorded.json";
+  std::remove(file.c_str());
+  ASSERT_EQ(RunGame("--scene PhysicsSample --frames 20 --store " + dir + "/rec.sqlite --record " + file), 0);
+  InputScript script;
+  std::string err;
+  ASSERT_TRUE(InputScript::Load(file, script, err)) << err;
+  EXPECT_EQ(script.frameTimes.size(), 20u) << "one frame time per frame that ran";
+  EXPECT_EQ(RunGame("--headless --scene PhysicsSample --store " + dir + "/rec.sqlite --input " + file), 0);
+  EXPECT_EQ(RunGame("--record"), 2) << "the option needs a file";
+}
 
 }  // namespace
 }  // namespace wf

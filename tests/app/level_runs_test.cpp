@@ -1,0 +1,97 @@
+// Every level of the game is winnable: the committed winning run of each level
+// is replayed headless from a fresh saved game and must reach the exit with all
+// the level's stars, save them, and bring up the victory screen. A change that
+// breaks a level (a moved star, a stronger black hole, a costlier kick) fails here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/GameTypes.h"
+#include "hud/VictoryScreenController.h"
+#include "levels/Levels.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/host/Hosts.h"
+#include "platform/ui/Ui.h"
+#include "progress/GameManager.h"
+#include "progress/ProgressStore.h"
+#include "resources/Tank.h"
+
+namespace wf {
+namespace {
+
+struct LevelRun {
+  const char* level;
+  const char* nextButton;  // which of the victory screen's two forward buttons shows
+};
+
+class LevelRuns : public ::testing::TestWithParam<LevelRun> {
+protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
+    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
+    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
+    ProgressStore::ResetCaches();
+    HeadlessHost::Options o;
+    o.contentRoot = WF_SOURCE_ROOT;
+    host_ = std::make_unique<HeadlessHost>(o);
+  }
+  void TearDown() override {
+    host_.reset();
+    ProgressStore::ResetCaches();
+    Haptics::SetBackend(haptics_);
+  }
+  std::unique_ptr<HeadlessHost> host_;
+  std::shared_ptr<IHapticsBackend> haptics_;
+};
+
+TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
+  const LevelRun& run = GetParam();
+  const LevelId id(run.level);
+  std::string err;
+  InputScript script;
+  ASSERT_TRUE(InputScript::Load(std::string(WF_TEST_DATA "/runs/") + run.level + ".json", script, err)) << err;
+  ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + std::string(run.level), &err)) << err;
+  host_->SetInput(std::move(script));
+
+  // Play until the ship has entered the exit (the level is then saved as passed).
+  const int kMaxFrames = 60 * 60;
+  int frame = 0;
+  while (Prefs::GetString("progress.levels.passed").empty() && frame < kMaxFrames) {
+    host_->Step(1);
+    ++frame;
+  }
+  ASSERT_LT(frame, kMaxFrames) << "the run never reached the exit";
+  const Level* level = Levels::Get(id);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Prefs::GetInt("player.stars." + id.ToString()), level->Stars()) << "every star of the level";
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), id.ToString());
+
+  // Half a second of game time later the victory screen shows, and leads on.
+  auto* victory = FindObjectOfType<VictoryScreenController>();
+  ASSERT_NE(victory, nullptr);
+  auto* group = victory->GetComponent<CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  host_->StepSeconds(0.4);
+  EXPECT_LT(group->alpha, 0.5f) << "not before half a second";
+  host_->StepSeconds(2.0);
+  EXPECT_GT(group->alpha, 0.5f);
+  GameObject* next = victory->GoToNextLevel.get();
+  GameObject* groups = victory->GoToLevelGroups.get();
+  ASSERT_TRUE(next && groups);
+  EXPECT_EQ(next->activeSelf(), std::string(run.nextButton) == "next");
+  EXPECT_EQ(groups->activeSelf(), std::string(run.nextButton) == "groups");
+}
+
+INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}),
+                         [](const auto& info) {
+                           std::string n = info.param.level;
+                           for (auto& c : n)
+                             if (c == '/') c = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace wf
