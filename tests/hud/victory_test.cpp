@@ -235,6 +235,19 @@ TEST_F(VictoryTest, TotalActivatesTheSlotsInUseAndIgnoresTheValueItAlreadyHas) {
   EXPECT_EQ(row->GetTotal(), 7);
 }
 
+// Reads the level monitor's exit action as its scene ends (the monitor goes
+// with the scene that a button leaves).
+class ExitWatch : public Component {
+public:
+  static inline std::function<void(ExitAction)> onEnd;
+  // Raw: the monitor sits on the same object, whose components are all freed
+  // only after every one of them has had its OnDestroy.
+  AnalyticsLevelMonitor* monitor = nullptr;
+  void OnDestroy() override {
+    if (onEnd && monitor) onEnd(monitor->ExitAction);
+  }
+};
+
 TEST_F(VictoryTest, TheButtonsLeadOnOnlyOnceTheScreenIsShown) {
   struct Case {
     const char* level;
@@ -263,10 +276,16 @@ TEST_F(VictoryTest, TheButtonsLeadOnOnlyOnceTheScreenIsShown) {
     Vector3 p = button->transform().position();
     host_->Queue({PointerEvent::Kind::MouseDown, 0, {p.x, p.y}});
     host_->Step(1);
-    AnalyticsLevelMonitor* monitor = Monitor();
+    // The monitor reports the way out when its scene ends; watch it to the end.
+    Ref<AnalyticsLevelMonitor> monitor = Monitor();
+    ExitAction seen = ExitAction::Unknown;
+    ExitWatch::onEnd = [&](ExitAction a) { seen = a; };
+    if (monitor) monitor->gameObject().AddComponent<ExitWatch>()->monitor = monitor.get();
     host_->Queue({PointerEvent::Kind::MouseUp, 0, {p.x, p.y}});
     host_->Step(1);  // the click, and a menu or next level loads at the end of this frame
-    EXPECT_EQ(monitor ? monitor->ExitAction : ExitAction::Unknown, c.action) << c.level << " " << c.button;
+    if (monitor) seen = monitor->ExitAction;
+    EXPECT_EQ(seen, c.action) << c.level << " " << c.button;
+    ExitWatch::onEnd = nullptr;
     host_->Step(2);  // a restart waits one frame more
     EXPECT_EQ(Active(), c.scene) << c.level << " " << c.button;
     EXPECT_EQ(host_->log().Contains("HUD. Restart"), !onVictory) << c.button;
