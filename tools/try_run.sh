@@ -16,7 +16,7 @@ python3 - "$tmp" <<'PY'
 import json, sqlite3, sys
 tmp = sys.argv[1]
 d = json.load(open(tmp + "/dump.json"))
-print("scene", d.get("scene"))
+print("scene", d.get("activeScene"))
 for o in d["objects"]:
     p = o.get("position", [0, 0])
     if abs(p[0]) > 100: continue  # UI, in pixels

@@ -85,7 +85,8 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
   EXPECT_EQ(groups->activeSelf(), std::string(run.nextButton) == "groups");
 }
 
-INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}),
+INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
+                                                             LevelRun{"Intro/3", "next"}, LevelRun{"Intro/4", "groups"}),
                          [](const auto& info) {
                            std::string n = info.param.level;
                            for (auto& c : n)
