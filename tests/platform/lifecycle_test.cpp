@@ -198,6 +198,7 @@ TEST(References, AnIndexPicksAmongSeveralComponentsOfAType) {
   EXPECT_EQ(value("First"), 1);
   EXPECT_EQ(value("Second"), 2);
   EXPECT_EQ(value("Second By Type"), 2);
+  EXPECT_EQ(value("Unnamed Placement"), 1) << "a placement without a name is reached by its template's name";
   EXPECT_FALSE(host.LoadScene("PeersBad", &err));
   EXPECT_NE(err.find("object 'Third'"), std::string::npos) << err;
   EXPECT_NE(err.find("component number 2"), std::string::npos) << err;

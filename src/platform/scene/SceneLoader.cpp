@@ -67,6 +67,13 @@ public:
       return nullptr;
     }
     std::string name = "GameObject";
+    // A placed template without a name of its own keeps its root's name, and
+    // the placing file reaches it by that name.
+    if (auto pf = j.find("prefab"); pf != j.end() && pf->is_string() && !j.contains("name")) {
+      std::string err;
+      if (PrefabRef p = loader_.LoadPrefab(pf->get<std::string>(), err); p && p->root.is_object())
+        name = p->root.value("name", name);
+    }
     if (auto it = j.find("name"); it != j.end()) {
       ctx.object = parentPath;
       ctx.field = "name";
