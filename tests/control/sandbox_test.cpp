@@ -30,10 +30,10 @@ TEST(SlingshotSandbox, APullDownLeftFlingsTheShipUpRightAndPaysFuel) {
 
   host.Step(30);  // pressed at frame 10, dragged 200 pixels (2.5 units) by frame 22
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
-  EXPECT_EQ(fuel->Quantity, 100) << "nothing is paid before the release";
+  EXPECT_EQ(fuel->Quantity, 30) << "nothing is paid before the release";
   host.Step(90);  // released at frame 40
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-  EXPECT_EQ(fuel->Quantity, 63) << "a kick of 2.5 × 150 = 375 costs 37 at 10 per unit";
+  EXPECT_EQ(fuel->Quantity, 18) << "a kick of 2.5 × 150 = 375 costs 12 at 30 per unit";
   Vector2 moved = Vector2(ship->transform().position()) - start;
   EXPECT_GT(moved.x, 1.0f);
   EXPECT_GT(moved.y, 1.0f);
