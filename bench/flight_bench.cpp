@@ -15,6 +15,10 @@
 #include "platform/path/PathCreator.h"
 #include "platform/physics/Physics.h"
 
+// This program replaces the global allocation functions with malloc/free
+// ones; GCC, seeing both inlined, takes the pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every allocation of the program passes here; only those made while
 // `g_counting` is set are counted.
 namespace {
