@@ -1,5 +1,7 @@
 #include "control/SlingshotForceProcessor.h"
 
+#include <cmath>
+
 #include "control/ControlSchemes.h"
 #include "flight/Engine.h"
 #include "platform/host/Runtime.h"
@@ -39,7 +41,17 @@ float SlingshotForceProcessor::GetEffectivePowerLineLimit() const {
 
 Vector2 SlingshotForceProcessor::CalculateKickForce() const {
   if (!isKickPreparing_) return {};
-  return direction_ * (distance_ * forceAmount);
+  const float magnitude = distance_ * forceAmount;
+  Vector2 kick = direction_ * magnitude;
+  // The engine charges whole force units, rounded down. The direction's length
+  // is 1 only to float precision, so a kick of exactly N units (a pull capped by
+  // the fuel) can come out a hair below N and be charged a unit less: the last
+  // unit of fuel would then buy free kicks for ever. Keep the kick's length at
+  // the whole number it is meant to be.
+  const float length = kick.magnitude();
+  const float whole = std::floor(magnitude + 1e-3f);
+  if (length > 0 && std::floor(length) < whole) kick = kick * ((whole + 1e-3f) / length);
+  return kick;
 }
 
 void SlingshotForceProcessor::EnterPullMode() {

@@ -111,6 +111,28 @@ TEST_F(Slingshot, AReleaseQueuesOneKickCappedByTheLimitAndTheFuel) {
   }
 }
 
+TEST_F(Slingshot, AFullPullOnTheLastFuelCostsAllOfIt) {
+  // Capped by the fuel, the kick must cost exactly what is left: a kick a hair
+  // below a whole force unit would leave a unit behind, and that last unit
+  // would then buy free kicks for ever.
+  Open();
+  sling->forceAmount = 150;
+  sling->powerLineLimit = 50;
+  // Far beyond every cap (128 pixels make a unit of pull here).
+  const Vector2 drags[] = {{-1920, -2560}, {3500, -500}, {-5, -4500}, {1665, 3885}};
+  for (int fuel : {3, 7, 10, 13, 29}) {  // enough to buy more than the engine's least force
+    for (Vector2 d : drags) {
+      SCOPED_TRACE(testing::Message() << "fuel " << fuel << " drag " << d.x << "," << d.y);
+      tank->Quantity = fuel;
+      Press();
+      Drag(d);
+      int cost = engine->GetFuelRequired(sling->CalculateKickForce().magnitude());
+      EXPECT_EQ(cost, fuel);
+      Release(d);
+    }
+  }
+}
+
 TEST_F(Slingshot, PointerAndPowerLineFollowThePull) {
   Open();
   sling->powerLineOffset = 0.5f;
