@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 
 namespace wf {
 
@@ -17,6 +18,11 @@ bool SpriteCollectingAnimation::PlaceSprite(Vector3 unitPosition) {
     Abandon("no camera on an object tagged \"MainCamera\"");
     return false;
   }
+  // A tank that fills at level start sends its animation while the scene is
+  // still loading, before the HUD has been laid out: lay it out now, so the
+  // sprite is not moved back by the first layout and the HUD element it flies
+  // to stands where the player sees it.
+  Canvas::ForceUpdateCanvases();
   // On an overlay canvas world positions are screen pixels, so the screen
   // point is where the sprite goes; z keeps the depth.
   _sprite->transform().SetPosition(camera->WorldToScreenPoint(unitPosition));
