@@ -11,6 +11,7 @@
 #include "app/GameTypes.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
+#include "menus/LevelsGroupUIController.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Ui.h"
@@ -83,6 +84,66 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
   ASSERT_TRUE(next && groups);
   EXPECT_EQ(next->activeSelf(), std::string(run.nextButton) == "next");
   EXPECT_EQ(groups->activeSelf(), std::string(run.nextButton) == "groups");
+}
+
+// The whole Intro in one saved game, then the groups menu as the player finds
+// it: Intro done with every star, Enemies for sale, the rest out of reach.
+TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
+  RegisterGameTypes();
+  setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
+  setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
+  auto haptics = Haptics::SetBackend(std::make_shared<SilentHaptics>());
+  ProgressStore::ResetCaches();
+  {
+    HeadlessHost::Options o;
+    o.contentRoot = WF_SOURCE_ROOT;
+    HeadlessHost host(o);
+    std::string err;
+    for (const char* level : {"Intro/1", "Intro/2", "Intro/3", "Intro/4"}) {
+      SCOPED_TRACE(level);
+      InputScript script;
+      ASSERT_TRUE(InputScript::Load(std::string(WF_TEST_DATA "/runs/") + level + ".json", script, err)) << err;
+      // The first level opens as the game opens it from "Main"; each next one
+      // as the victory screen's next-level button does, through the manager.
+      if (std::string(level) == "Intro/1") {
+        ASSERT_TRUE(host.LoadScene("Main", &err)) << err;
+      } else {
+        GameManager::instance()->StartNextLevel();
+      }
+      host.Step(1);
+      ASSERT_EQ(SceneManager::GetActiveScene().path, std::string("Assets/Scenes/Levels/") + level + ".json");
+      // A script counts frames from the start of the game: shift it to now.
+      InputScript shifted;
+      for (auto& [frame, e] : script.events) shifted.events.emplace(frame + host.frame(), e);
+      host.SetInput(std::move(shifted));
+      const std::string passed = Prefs::GetString("progress.levels.passed");
+      for (int f = 0; f < 3600 && Prefs::GetString("progress.levels.passed") == passed; ++f) host.Step(1);
+      EXPECT_EQ(Prefs::GetInt(std::string("player.stars.") + level), 3);
+      host.SetInput(InputScript{});
+    }
+    EXPECT_EQ(Prefs::GetString("progress.levels.passed"), "Intro/1;Intro/2;Intro/3;Intro/4");
+
+    // The victory screen of Intro/4 leads to the groups menu.
+    GameManager::instance()->OpenLevelGroupsMenu();
+    host.Step(2);
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
+    auto look = [](LevelGroup g) -> std::string {
+      for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
+        if (t->_group == g)
+          return t->_openedGroup->activeSelf() ? "open" : t->_readyToUnlockGroup->activeSelf() ? "ready" : "blocked";
+      return "none";
+    };
+    EXPECT_EQ(look(LevelGroup::Intro), "open");
+    EXPECT_EQ(look(LevelGroup::Enemies), "ready");
+    EXPECT_EQ(look(LevelGroup::VortexLand), "blocked");
+    EXPECT_EQ(look(LevelGroup::CircleWorld), "blocked");
+    for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
+      if (t->_group == LevelGroup::Intro) {
+        EXPECT_EQ(t->_starsText->text, "12/12");
+      }
+  }
+  ProgressStore::ResetCaches();
+  Haptics::SetBackend(haptics);
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
