@@ -2,12 +2,27 @@
 // same dump, and bad command lines and scenes give their exit codes.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include <filesystem>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
+
+// A folder of this test's own: tests run in parallel and must not share files.
+inline std::string OwnTempDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                              (std::string("wf_") + info->test_suite_name() + "_" + info->name() + "_" +
+                               std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
 
 std::string Slurp(const std::string& file) {
   std::ifstream in(file);
@@ -23,7 +38,7 @@ int RunGame(const std::string& args) {
 }
 
 TEST(GameBinary, SameSceneAndInputTwiceGiveIdenticalDumps) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = OwnTempDir();
   std::string input = dir + "/input.json";
   std::ofstream(input) << R"({ "events": [ { "frame": 5, "type": "mouse-down", "x": 100, "y": 100 },
                                            { "frame": 9, "type": "mouse-up", "x": 80, "y": 60 } ] })";

@@ -2,6 +2,10 @@
 // and the headless host replays it frame for frame.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include <filesystem>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +17,17 @@
 
 namespace wf {
 namespace {
+
+// A folder of this test's own: tests run in parallel and must not share files.
+inline std::string OwnTempDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                              (std::string("wf_") + info->test_suite_name() + "_" + info->name() + "_" +
+                               std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
 
 /// Notes what the input and the frame time look like in every frame, so that a
 /// replay that shifts an event by one frame or uses another frame time shows.
@@ -134,7 +149,7 @@ int RunGame(const std::string& args) {
 }
 
 TEST(InputRecording, AScriptWithFrameTimesReplaysToTheSameDumpAndUsesItsTimes) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = OwnTempDir();
   InputScript script;
   script.events.emplace(4, PointerEvent{Kind::MouseDown, 0, {120, 400}});
   script.events.emplace(9, PointerEvent{Kind::MouseUp, 0, {90, 380}});
@@ -156,7 +171,7 @@ TEST(InputRecording, AScriptWithFrameTimesReplaysToTheSameDumpAndUsesItsTimes) {
 }
 
 TEST(InputRecording, TheWindowedHostWritesItsPlayForTheHeadlessHost) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = OwnTempDir();
   std::string file = dir + "/recorded.json";
   std::remove(file.c_str());
   ASSERT_EQ(RunGame("--scene PhysicsSample --frames 20 --store " + dir + "/rec.sqlite --record " + file), 0);
