@@ -7,6 +7,7 @@
 
 #include "app/GameTypes.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 
 namespace {
 
@@ -25,7 +26,25 @@ constexpr const char* kUsage =
     "  --dump FILE        write every object of the open scenes as JSON at the end\n"
     "  --store FILE       key-value store file to use instead of the one in the prefs folder\n"
     "  --size WxH         screen size in pixels (default 720x1280)\n"
+    "  --types            list every component type that scene files can use, with its fields\n"
     "  --help             this text\n";
+
+// The component types and their fields as a Markdown reference for level
+// designers (docs/components.md is written with it).
+void PrintTypes() {
+  wf::RegisterGameTypes();
+  auto& registry = wf::ComponentRegistry::Global();
+  std::printf("# Component types\n\nEvery type a scene or template file can name in \"type\", with the fields "
+              "it reads and the methods event hooks may call. Written by `wellflight --types`.\n\n"
+              "| type | fields | hook methods |\n|---|---|---|\n");
+  for (const std::string& name : registry.Names()) {
+    const wf::TypeInfo* info = registry.Find(name);
+    std::string fields, methods;
+    for (const auto& f : info->fields) fields += (fields.empty() ? "" : ", ") + ("`" + f.name + "`");
+    for (const auto& m : info->methods) methods += (methods.empty() ? "" : ", ") + ("`" + m.name + "`");
+    std::printf("| `%s` | %s | %s |\n", name.c_str(), fields.c_str(), methods.c_str());
+  }
+}
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "wellflight: %s\n%s", problem.c_str(), kUsage);
@@ -81,6 +100,9 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--types") {
+      PrintTypes();
       return 0;
     } else if (a == "--headless") {
       headless = true;

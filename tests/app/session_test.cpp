@@ -66,3 +66,21 @@ TEST_F(Session, AWinFromTheEntrySceneIsKeptAndTheNextStartGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The component reference for level designers is written by the game itself;
+// a type or field added without regenerating it fails here.
+TEST(ComponentReference, DocsListEveryTypeTheGameRegisters) {
+  std::string out = (std::filesystem::temp_directory_path() / ("wf_types_" + std::to_string(std::random_device{}()))).string();
+  ASSERT_EQ(std::system(("'" WF_GAME_BINARY "' --types > '" + out + "'").c_str()), 0);
+  auto slurp = [](const std::string& f) {
+    std::ifstream in(f);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string now = slurp(out);
+  std::filesystem::remove(out);
+  EXPECT_EQ(now, slurp(WF_SOURCE_ROOT "/docs/components.md")) << "run: wellflight --types > docs/components.md";
+}
+
+}  // namespace
