@@ -177,6 +177,16 @@ TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
   EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
 }
 
+TEST_F(GameManagerTest, TheNextLevelInAGroupNotBoughtIsRefusedOnTheVictoryScreen) {
+  Open("Scenes/Levels/Intro/4");
+  gm().StartNextLevel();  // Enemies/1: its group is not bought
+  EXPECT_EQ(monitor()->ExitAction, ExitAction::NextLevel) << "set before the refusal";
+  host_->Step(2);
+  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/4.json") << "the player stays on the victory screen";
+  EXPECT_EQ(gm().LevelId().ToString(), "Intro/4");
+  EXPECT_FALSE(Prefs::HasKey("progress.level.current"));
+}
+
 TEST_F(GameManagerTest, AvailabilityAndTheFirstLevelNotPassedOfAGroup) {
   Prefs::SetString("progress.levels.passed", "Intro/1;Intro/2;Intro/3;Intro/4;Enemies/1");
   Open("Scenes/Levels/Intro/1");
