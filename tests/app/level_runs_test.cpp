@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
@@ -30,10 +31,6 @@ struct LevelRun {
 class LevelRuns : public ::testing::TestWithParam<LevelRun> {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     ProgressStore::ResetCaches();
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
@@ -42,10 +39,9 @@ protected:
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
   }
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
 };
 
 TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
@@ -89,11 +85,7 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
 // The whole Intro in one saved game, then the groups menu as the player finds
 // it: Intro done with every star, Enemies for sale, the rest out of reach.
 TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
-  RegisterGameTypes();
-  setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-  setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-  auto haptics = Haptics::SetBackend(std::make_shared<SilentHaptics>());
-  ProgressStore::ResetCaches();
+  test::QuietGame quiet;
   {
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
@@ -142,8 +134,6 @@ TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
         EXPECT_EQ(t->_starsText->text, "12/12");
       }
   }
-  ProgressStore::ResetCaches();
-  Haptics::SetBackend(haptics);
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "control/ControlSchemes.h"
 #include "control/SlingshotForceProcessor.h"
@@ -32,17 +33,11 @@ GameObject* Root(const std::string& name) {
 class Tutorial : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    // Analytics of the game manager go nowhere: a closed loopback port.
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     ProgressStore::ResetCaches();
   }
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
     LogManager::Enabled = true;
   }
   /// Starts a game on `root` with the passed levels `passed` and opens `scene`.
@@ -64,8 +59,8 @@ protected:
     return out;
   }
 
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
 };
 
 TEST_F(Tutorial, ClosingThePopupHidesItAndBringsUpTheHand) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GameTestSupport.h"
 #include "analytics/AnalyticsMonitors.h"
 #include "app/GameTypes.h"
 #include "hud/Overlay.h"
@@ -35,11 +36,6 @@ namespace fs = std::filesystem;
 class VictoryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    // Analytics go nowhere: a closed loopback port.
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     root_ = fs::temp_directory_path() / ("wf_victory_" + std::to_string(std::random_device{}()));
     const fs::path scenes = fs::path(WF_TEST_DATA) / "content/Assets/Scenes";
     // Scenes are copied (a scene found by bare name is reported by its own
@@ -61,7 +57,6 @@ protected:
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -107,8 +102,8 @@ protected:
   std::string Active() { return SceneManager::GetActiveScene().path; }
 
   fs::path root_;
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
 };
 
 TEST_F(VictoryTest, TheNextLevelButtonIsOfferedOnlyWhenTheNextLevelIsInTheSameGroup) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "levels/LevelId.h"
 #include "platform/haptics/Haptics.h"
@@ -33,18 +34,12 @@ struct Progress {
 class MenusTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    // Analytics go nowhere: a closed loopback port.
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/x", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/x", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     dir_ = std::filesystem::temp_directory_path() / ("wf_menus_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -109,8 +104,8 @@ protected:
   }
 
 private:
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
   std::filesystem::path dir_;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
@@ -21,11 +22,6 @@ namespace {
 class GameManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    // Analytics go nowhere: a closed loopback port.
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     dir_ = std::filesystem::temp_directory_path() / ("wf_gm_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
     Start();
@@ -33,7 +29,6 @@ protected:
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -56,8 +51,8 @@ protected:
   AnalyticsLevelMonitor* monitor() { return gm().Monitor.get(); }
   void SetStars(int n) { FindPlayerTank(UnitType::Stars)->Quantity = n; }
 
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
   std::filesystem::path dir_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "hud/LevelStarsUIController.h"
 #include "hud/UnitHUD.h"
@@ -27,10 +28,6 @@ namespace fs = std::filesystem;
 class CollectingTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterGameTypes();
-    setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-    setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-    haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
     // The Victory level under a level path, with the game's templates.
     root_ = fs::temp_directory_path() / ("wf_collecting_" + std::to_string(std::random_device{}()));
     fs::create_directories(root_ / "Assets/Scenes/Levels/Intro");
@@ -48,7 +45,6 @@ protected:
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
-    Haptics::SetBackend(haptics_);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -72,8 +68,8 @@ protected:
   static constexpr float kNear = 10;
 
   fs::path root_;
+  test::QuietGame quiet_;  // before the host: outlives it
   std::unique_ptr<HeadlessHost> host_;
-  std::shared_ptr<IHapticsBackend> haptics_;
 };
 
 TEST_F(CollectingTest, StarsFlyToTheSlotsTheyReservedAndTheRowCountsLandings) {
