@@ -12,7 +12,7 @@
 #include "flight/PathConfiguration.h"
 #include "flight/Spaceship.h"
 #include "platform/host/Hosts.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"
 
 // This program replaces the global allocation functions with malloc/free
@@ -66,7 +66,7 @@ struct FlightLevel {
     // from every horizon, so each step sees the same work.
     for (int p = 0; p < kPaths; ++p) {
       GameObject* go = rt.CreateObject("Path");
-      auto* pc = go->AddComponent<PathCreator>();
+      auto* pc = go->AddComponent<BezierPath>();
       const float y = static_cast<float>(p) * 3 - 15;
       pc->spacing = 0.5f;
       pc->anchors = {{{-50, y}, {}, {}}, {{49.5f, y}, {}, {}}};

@@ -4,7 +4,7 @@
 #include "levels/LevelId.h"
 #include "levels/Levels.h"
 #include "platform/analytics/AnalyticsSettings.h"
-#include "platform/analytics/GameAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "progress/GameManager.h"
@@ -98,7 +98,7 @@ static std::optional<LevelId> ActiveLevel() {
 void AnalyticsLevelMonitor::WriteStartMetrics(const Properties& properties) {
   AnalyticsSceneMonitor::WriteStartMetrics(properties);
   if (auto id = ActiveLevel())
-    GameAnalytics::Instance().AddProgressionEvent(ProgressionStatus::Start, wf::ToString(id->Group()), id->Name());
+    ProgressionAnalytics::Instance().AddProgressionEvent(ProgressionStatus::Start, wf::ToString(id->Group()), id->Name());
 }
 
 Properties AnalyticsLevelMonitor::GetEndProperties() {
@@ -115,7 +115,7 @@ void AnalyticsLevelMonitor::WriteEndMetrics(const Properties& properties) {
   AnalyticsSceneMonitor::WriteEndMetrics(properties);
   if (auto id = ActiveLevel()) {
     ProgressionStatus status = State == LevelState::Completed ? ProgressionStatus::Complete : ProgressionStatus::Fail;
-    GameAnalytics::Instance().AddProgressionEvent(status, wf::ToString(id->Group()), id->Name(), StarsNow());
+    ProgressionAnalytics::Instance().AddProgressionEvent(status, wf::ToString(id->Group()), id->Name(), StarsNow());
   }
 }
 

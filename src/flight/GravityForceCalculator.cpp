@@ -23,7 +23,7 @@ GravityForceCalculator::GravityForceCalculator() {
       break;
     }
   }
-  for (PathCreator* pc : FindObjectsOfType<PathCreator>())
+  for (BezierPath* pc : FindObjectsOfType<BezierPath>())
     paths_.push_back({pc->path(), Ref<PathConfiguration>(pc->GetComponent<PathConfiguration>())});
   others_.reserve(2 + staticObjects_.size());
 }

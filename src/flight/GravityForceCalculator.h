@@ -21,7 +21,7 @@
 #include "flight/Path.h"
 #include "flight/PathConfiguration.h"
 #include "flight/Spaceship.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 
 namespace wf {
 
@@ -38,7 +38,7 @@ public:
 
   /// A guide path with the configuration on its object (null when it has none).
   struct PathEntry {
-    std::shared_ptr<const VertexPath> path;
+    std::shared_ptr<const PathVertices> path;
     Ref<PathConfiguration> config;
   };
   /// Up to two virtual points, homing first; held by value (no allocation).

@@ -1,19 +1,19 @@
 #include "flight/PathRenderer.h"
 
 #include "platform/core/Log.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 #include "platform/render/Renderers.h"
 
 namespace wf {
 
 void PathRenderer::Awake() {
-  auto* creator = GetComponent<PathCreator>();
+  auto* creator = GetComponent<BezierPath>();
   auto* line = GetComponent<LineRenderer>();
   if (!creator || !line) {
-    Debug::LogWarning("PathRenderer on '" + name() + "' needs a PathCreator and a LineRenderer on the same object");
+    Debug::LogWarning("PathRenderer on '" + name() + "' needs a BezierPath and a LineRenderer on the same object");
     return;
   }
-  const VertexPath& path = *creator->path();
+  const PathVertices& path = *creator->path();
   line->useWorldSpace = true;
   line->SetPositionCount(path.NumPoints());
   for (int i = 0; i < path.NumPoints(); ++i) line->SetPosition(i, path.GetPoint(i));

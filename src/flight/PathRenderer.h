@@ -5,7 +5,7 @@
 
 namespace wf {
 
-/// Next to a PathCreator and a LineRenderer: on creation sets the line's points
+/// Next to a BezierPath and a LineRenderer: on creation sets the line's points
 /// to the path's vertices (world positions, in order). It is not updated later.
 /// A missing path or line is reported with the object's name and draws nothing.
 class PathRenderer : public Component {

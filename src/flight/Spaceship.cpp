@@ -21,7 +21,7 @@ void Spaceship::Start() {
   forcePoint_ = GetComponent<ForcePoint>();
   acceleratedPaths_.clear();
   const DateTime now = Runtime::Current()->clock().Now();
-  for (PathCreator* pc : FindObjectsOfType<PathCreator>()) {
+  for (BezierPath* pc : FindObjectsOfType<BezierPath>()) {
     auto* config = pc->GetComponent<PathConfiguration>();
     if (!config || !config->EnablePathForwardBoosting) continue;
     acceleratedPaths_.push_back(pc->path());

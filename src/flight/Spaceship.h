@@ -8,7 +8,7 @@
 #include "flight/Forces.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Object.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Fields.h"
 
@@ -46,7 +46,7 @@ public:
 
   /// Per boosting path: the last moment (device clock) at which the ship was
   /// away from the path or the player was pressing.
-  std::map<const VertexPath*, DateTime> LastTimeOutsideOfPath;
+  std::map<const PathVertices*, DateTime> LastTimeOutsideOfPath;
 
   template <class F> static void Fields(F& f) {
     f.Add("Mass", &Spaceship::Mass);
@@ -62,7 +62,7 @@ public:
   float GetMass() const override { return Mass; }
 
   /// The level's paths with forward boosting, taken before the first frame.
-  const std::vector<std::shared_ptr<const VertexPath>>& acceleratedPaths() const { return acceleratedPaths_; }
+  const std::vector<std::shared_ptr<const PathVertices>>& acceleratedPaths() const { return acceleratedPaths_; }
 
   void Start() override;
   void Update() override;
@@ -70,7 +70,7 @@ public:
 private:
   Ref<Rigidbody2D> rigidBody_;
   Ref<ForcePoint> forcePoint_;
-  std::vector<std::shared_ptr<const VertexPath>> acceleratedPaths_;
+  std::vector<std::shared_ptr<const PathVertices>> acceleratedPaths_;
 };
 
 /// A plain attracting mass with an event horizon. Its object carries the tag

@@ -3,7 +3,7 @@
 #include "feedback/LogManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
-#include "platform/analytics/GameAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
@@ -41,7 +41,7 @@ void GameManager::StartGame() {
   sessionStarting_ = true;
   AmplitudeManager::Init();
   EventAnalytics::Instance().LogEvent("session-start");
-  GameAnalytics::Instance().Initialize();
+  ProgressionAnalytics::Instance().Initialize();
 
   LoadPassedLevels();
   Scene& active = SceneManager::GetActiveScene();
@@ -193,7 +193,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 void GameManager::Update() {
   if (!_isGameStarted) return;
   EventAnalytics::Instance().Pump();
-  GameAnalytics::Instance().Pump();
+  ProgressionAnalytics::Instance().Pump();
 }
 
 void GameManager::OnApplicationFocus(bool focus) {
@@ -206,7 +206,7 @@ void GameManager::OnApplicationFocus(bool focus) {
 void GameManager::OnApplicationQuit() {
   EventAnalytics::Instance().LogEvent("session-end", {{"scene", SceneManager::GetActiveScene().path}});
   EventAnalytics::Instance().UploadEvents();
-  GameAnalytics::Instance().UploadEvents();
+  ProgressionAnalytics::Instance().UploadEvents();
 }
 
 void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }

@@ -9,7 +9,7 @@
 
 #include "app/GameTypes.h"
 #include "platform/analytics/EventAnalytics.h"
-#include "platform/analytics/GameAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "progress/GameManager.h"
@@ -69,7 +69,7 @@ protected:
   }
   static void Flush() {
     if (EventAnalytics::Instance().IsInitialized()) EventAnalytics::Instance().UploadEvents();
-    if (GameAnalytics::Instance().IsInitialized()) GameAnalytics::Instance().UploadEvents();
+    if (ProgressionAnalytics::Instance().IsInitialized()) ProgressionAnalytics::Instance().UploadEvents();
   }
   /// Events accepted since the test began (the clients' own session events left out).
   std::vector<json> Events() {

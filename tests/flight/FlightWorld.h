@@ -13,7 +13,7 @@
 #include "flight/PathConfiguration.h"
 #include "flight/Spaceship.h"
 #include "platform/host/Hosts.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
 
@@ -60,9 +60,9 @@ struct FlightWorld : ::testing::Test {
     return hole;
   }
   /// A straight path through the given anchors, vertices `spacing` apart.
-  PathCreator* MakePath(std::vector<Vector2> anchors, float spacing = 0.25f, PathConfiguration** config = nullptr) {
+  BezierPath* MakePath(std::vector<Vector2> anchors, float spacing = 0.25f, PathConfiguration** config = nullptr) {
     GameObject* go = host.runtime().CreateObject("Path");
-    auto* pc = go->AddComponent<PathCreator>();
+    auto* pc = go->AddComponent<BezierPath>();
     for (Vector2 a : anchors) pc->anchors.push_back({a, {}, {}});
     pc->spacing = spacing;
     if (config) *config = go->AddComponent<PathConfiguration>();

@@ -46,7 +46,7 @@ TEST_F(Gravity, TheFarthestHoleWhoseHorizonHoldsTheShipCapturesIt) {
   BlackHole* near = MakeHole({1, 0}, 4);
   BlackHole* far = MakeHole({0, 2}, 6);
   BlackHole* outside = MakeHole({-5, 0}, 50);
-  PathCreator* path = MakePath({{-10, -1}, {10, -1}});
+  BezierPath* path = MakePath({{-10, -1}, {10, -1}});
   Field field({near, far, outside}, {{path->path(), nullptr}});
 
   const Vector2 farPull = Vector2(0, 1) * (5 * 6 * std::exp(-4.0f / 18));
@@ -92,7 +92,7 @@ TEST_F(Gravity, TheElasticHomingPointIsASpringWithinItsMass) {
 
 TEST_F(Gravity, ABoostingPathRampsUpOnTheDeviceClock) {
   PathConfiguration* config = nullptr;
-  PathCreator* path = MakePath({{0, 0}, {20, 0}}, 0.25f, &config);
+  BezierPath* path = MakePath({{0, 0}, {20, 0}}, 0.25f, &config);
   config->EnablePathForwardBoosting = true;
   Ship s = Started({10, 1});
   Field field;

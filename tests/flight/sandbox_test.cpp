@@ -17,12 +17,12 @@ struct Sandbox : ::testing::Test {
     ASSERT_TRUE(host.LoadScene("FlightSandbox", &error)) << error;
     ship = FindWithTag("Player");
     ASSERT_NE(ship, nullptr);
-    guide = host.runtime().Find("Guide Path")->GetComponent<PathCreator>();
+    guide = host.runtime().Find("Guide Path")->GetComponent<BezierPath>();
     ASSERT_NE(guide, nullptr);
   }
   HeadlessHost host{Content()};
   GameObject* ship = nullptr;
-  PathCreator* guide = nullptr;
+  BezierPath* guide = nullptr;
 
   Vector2 At() const { return Vector2(ship->transform().position()); }
   int Closest() const { return Path::GetClosestPointIndex(guide->path()->points(), At()); }

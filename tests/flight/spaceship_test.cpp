@@ -31,7 +31,7 @@ TEST_F(Spaceships, TurnsToFaceItsFlightAboveTheSpeedThreshold) {
 
 TEST_F(Spaceships, TheBoostClockRestartsWhenAwayFromThePathOrWhilePressing) {
   PathConfiguration* boosting = nullptr;
-  PathCreator* path = MakePath({{0, 0}, {20, 0}}, 0.25f, &boosting);
+  BezierPath* path = MakePath({{0, 0}, {20, 0}}, 0.25f, &boosting);
   boosting->EnablePathForwardBoosting = true;
   PathConfiguration* plain = nullptr;
   MakePath({{0, 5}, {20, 5}}, 0.25f, &plain);
@@ -48,7 +48,7 @@ TEST_F(Spaceships, TheBoostClockRestartsWhenAwayFromThePathOrWhilePressing) {
     Ship s = MakeShip({10, c.height});
     host.Step();
     ASSERT_EQ(s.ship->acceleratedPaths().size(), 1u) << "a path without boosting is not taken";
-    const VertexPath* key = path->path().get();
+    const PathVertices* key = path->path().get();
     const double start = s.ship->LastTimeOutsideOfPath.at(key).seconds;
     if (c.press) host.Queue({PointerEvent::Kind::MouseDown, 0, {100, 100}});
     host.Step(30);

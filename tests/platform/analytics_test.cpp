@@ -20,7 +20,7 @@
 
 #include "platform/analytics/AnalyticsSettings.h"
 #include "platform/analytics/EventAnalytics.h"
-#include "platform/analytics/GameAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/analytics/HttpTransport.h"
 #include "platform/analytics/Outbox.h"
 #include "platform/core/Log.h"
@@ -334,7 +334,7 @@ TEST_F(AnalyticsTest, TheKeyIsNeverLoggedNorStoredWithEvents) {
   {
     AnalyticsSettings progressionSettings = settings;
     progressionSettings.progressionUrl = server.Url("/progression");
-    GameAnalytics progression(Fast(), progressionSettings);
+    ProgressionAnalytics progression(Fast(), progressionSettings);
     progression.Initialize();
     progression.AddProgressionEvent(ProgressionStatus::Start, "Intro", "1");
     ASSERT_TRUE(progression.UploadEvents());
@@ -357,7 +357,7 @@ TEST_F(AnalyticsTest, ProgressionEventsGoToTheirOwnServerWithTheirScore) {
   settings.eventsUrl = events.Url();
   settings.progressionUrl = progression.Url("/progression");
   settings.apiKey = kKey;
-  GameAnalytics client(Fast(), settings);
+  ProgressionAnalytics client(Fast(), settings);
   client.AddProgressionEvent(ProgressionStatus::Start, "Intro", "0");  // before Initialize: dropped
   client.Initialize();
   client.AddProgressionEvent(ProgressionStatus::Start, "Intro", "1");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 
 namespace wf::test {
 namespace {
@@ -12,8 +12,8 @@ struct Paths : ::testing::Test {
   void SetUp() override { RegisterTestTypes(); }
   HeadlessHost host{TestContent()};
 
-  PathCreator* Make(std::vector<BezierAnchor> anchors, bool closed, float spacing) {
-    auto* pc = host.runtime().CreateObject("Path")->AddComponent<PathCreator>();
+  BezierPath* Make(std::vector<BezierAnchor> anchors, bool closed, float spacing) {
+    auto* pc = host.runtime().CreateObject("Path")->AddComponent<BezierPath>();
     pc->anchors = std::move(anchors);
     pc->closed = closed;
     pc->spacing = spacing;
@@ -35,7 +35,7 @@ TEST_F(Paths, VerticesAreEvenlySpacedAlongTheCurve) {
        true, 0.3f, 0},
   };
   for (const Case& c : cases) {
-    const VertexPath& p = *Make(c.anchors, c.closed, c.spacing)->path();
+    const PathVertices& p = *Make(c.anchors, c.closed, c.spacing)->path();
     ASSERT_GT(p.NumPoints(), 10) << c.what;
     const auto& pts = p.points();
     float step = p.length() / static_cast<float>(c.closed ? pts.size() : pts.size() - 1);
@@ -57,12 +57,12 @@ TEST_F(Paths, VerticesAreEvenlySpacedAlongTheCurve) {
 }
 
 TEST_F(Paths, TheSamePathObjectAtEveryRequestBuiltFromTheTransformOnce) {
-  PathCreator* pc = Make({{{0, 0}, {}, {}}, {{1, 0}, {}, {}}}, false, 0.25f);
+  BezierPath* pc = Make({{{0, 0}, {}, {}}, {{1, 0}, {}, {}}}, false, 0.25f);
   Transform& t = pc->transform();
   t.SetPosition({5, 2, 3});
   t.SetRotation(90);
   t.SetLocalScale({2, 2, 1});
-  const VertexPath* first = pc->path().get();
+  const PathVertices* first = pc->path().get();
   ASSERT_EQ(first->NumPoints(), 9);
   // Local (1, 0), scaled by 2 and turned a quarter, lies 2 units above the object.
   EXPECT_NEAR(first->points().back().x, 5, 1e-5f);
@@ -78,14 +78,14 @@ TEST_F(Paths, TheSamePathObjectAtEveryRequestBuiltFromTheTransformOnce) {
 }
 
 TEST_F(Paths, DegeneratePathsStillHaveOnePoint) {
-  PathCreator* none = Make({}, false, 0.1f);
+  BezierPath* none = Make({}, false, 0.1f);
   none->transform().SetPosition({3, 4, 0});
   ASSERT_EQ(none->path()->NumPoints(), 1);
   EXPECT_EQ(none->path()->points()[0], Vector2(3, 4));
-  PathCreator* one = Make({{{1, 1}, {}, {}}}, false, 0.1f);
+  BezierPath* one = Make({{{1, 1}, {}, {}}}, false, 0.1f);
   ASSERT_EQ(one->path()->NumPoints(), 1);
   EXPECT_EQ(one->path()->points()[0], Vector2(1, 1));
-  PathCreator* bad = Make({{{0, 0}, {}, {}}, {{1, 0}, {}, {}}}, false, 0);
+  BezierPath* bad = Make({{{0, 0}, {}, {}}, {{1, 0}, {}, {}}}, false, 0);
   EXPECT_EQ(bad->path()->NumPoints(), 11) << "a spacing of 0 falls back to 0.1";
   EXPECT_TRUE(host.log().Contains("spacing", LogKind::Warning));
 }
@@ -94,11 +94,11 @@ TEST_F(Paths, ASceneFileGivesAnchorsAndBrokenOnesNameFileObjectAndField) {
   LoadedScene ok;
   std::string err;
   ASSERT_TRUE(host.runtime().loader().BuildSceneFromText(
-      R"({ "objects": [ { "name": "Guide", "components": [ { "type": "PathCreator", "spacing": 0.5,
+      R"({ "objects": [ { "name": "Guide", "components": [ { "type": "BezierPath", "spacing": 0.5,
            "anchors": [ [0, 0], { "anchor": [4, 0], "in": [3, 1] } ] } ] } ] })",
       "guide.json", ok, err))
       << err;
-  auto* pc = ok.objects.at(0)->GetComponent<PathCreator>();
+  auto* pc = ok.objects.at(0)->GetComponent<BezierPath>();
   ASSERT_EQ(pc->anchors.size(), 2u);
   EXPECT_EQ(pc->anchors[1].in, Vector2(3, 1));
   EXPECT_FALSE(pc->anchors[1].out.has_value());
@@ -110,7 +110,7 @@ TEST_F(Paths, ASceneFileGivesAnchorsAndBrokenOnesNameFileObjectAndField) {
       R"([ { "anchor": [1, 1], "outt": [2, 2] } ])",
   };
   for (const char* anchors : broken) {
-    std::string text = std::string(R"({ "objects": [ { "name": "Guide", "components": [ { "type": "PathCreator", "anchors": )") +
+    std::string text = std::string(R"({ "objects": [ { "name": "Guide", "components": [ { "type": "BezierPath", "anchors": )") +
                        anchors + "} ] } ] }";
     LoadedScene out;
     std::string e;

@@ -1,9 +1,9 @@
 // Scene-file names of this module's component types.
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
 
-void RegisterPathTypes() { ComponentRegistry::Global().Register<PathCreator>("PathCreator"); }
+void RegisterPathTypes() { ComponentRegistry::Global().Register<BezierPath>("BezierPath"); }
 
 }  // namespace wf

@@ -33,7 +33,7 @@ template <> struct FieldCodec<BezierAnchor> {
 };
 
 /// The built path: evenly spaced vertices along the curve, world units.
-class VertexPath {
+class PathVertices {
 public:
   /// The vertices as 2D world positions (x and y), in order; never empty.
   const std::vector<Vector2>& points() const { return points_; }
@@ -54,7 +54,7 @@ public:
   /// curve: the length is split into equal intervals as close to `spacing` as a
   /// whole number of them allows. `accuracy` is the number of measuring samples
   /// per interval (more gives more even spacing on tight bends).
-  static VertexPath Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy, float z);
+  static PathVertices Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy, float z);
 
 private:
   std::vector<Vector2> points_;
@@ -68,7 +68,7 @@ private:
 /// samples per vertex interval, default 10). A path without anchors is a single
 /// vertex at its object's position; a spacing or accuracy that is not positive
 /// is replaced by its default with a warning naming the object.
-class PathCreator : public Component {
+class BezierPath : public Component {
 public:
   std::vector<BezierAnchor> anchors;
   bool closed = false;
@@ -76,21 +76,21 @@ public:
   float accuracy = 10.0f;
 
   template <class F> static void Fields(F& f) {
-    f.Add("anchors", &PathCreator::anchors);
-    f.Add("closed", &PathCreator::closed);
-    f.Add("spacing", &PathCreator::spacing);
-    f.Add("accuracy", &PathCreator::accuracy);
+    f.Add("anchors", &BezierPath::anchors);
+    f.Add("closed", &BezierPath::closed);
+    f.Add("spacing", &BezierPath::spacing);
+    f.Add("accuracy", &BezierPath::accuracy);
   }
 
   /// The vertex path, built on the first request from the transform as it is
   /// then, and the same object at every later request. Shared so that users may
   /// keep it past the component's end.
-  const std::shared_ptr<const VertexPath>& path();
-  /// The Bézier points in world space, anchors and controls (see VertexPath::Build).
+  const std::shared_ptr<const PathVertices>& path();
+  /// The Bézier points in world space, anchors and controls (see PathVertices::Build).
   std::vector<Vector2> WorldBezierPoints() const;
 
 private:
-  std::shared_ptr<const VertexPath> path_;
+  std::shared_ptr<const PathVertices> path_;
 };
 
 }  // namespace wf

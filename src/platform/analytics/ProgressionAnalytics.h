@@ -25,17 +25,17 @@ enum class ProgressionStatus { Start, Complete, Fail };
 /// "Start", "Complete" or "Fail".
 const char* ProgressionStatusName(ProgressionStatus status);
 
-class GameAnalytics {
+class ProgressionAnalytics {
 public:
   /// The client the game uses, made on first call.
-  static GameAnalytics& Instance();
+  static ProgressionAnalytics& Instance();
 
   /// A client of its own. `settings` empty: Initialize loads them
   /// (LoadAnalyticsSettings); `options.storePath` as for EventAnalytics.
-  explicit GameAnalytics(UploadOptions options = {}, std::optional<AnalyticsSettings> settings = std::nullopt);
-  ~GameAnalytics();
-  GameAnalytics(const GameAnalytics&) = delete;
-  GameAnalytics& operator=(const GameAnalytics&) = delete;
+  explicit ProgressionAnalytics(UploadOptions options = {}, std::optional<AnalyticsSettings> settings = std::nullopt);
+  ~ProgressionAnalytics();
+  ProgressionAnalytics(const ProgressionAnalytics&) = delete;
+  ProgressionAnalytics& operator=(const ProgressionAnalytics&) = delete;
 
   /// Reads the settings, opens the outbox and starts the worker. Later calls do nothing.
   void Initialize();

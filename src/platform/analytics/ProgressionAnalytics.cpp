@@ -1,4 +1,4 @@
-#include "platform/analytics/GameAnalytics.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 namespace wf {
 namespace {
 
-constexpr const char* kLabel = "GameAnalytics";
+constexpr const char* kLabel = "ProgressionAnalytics";
 constexpr const char* kTable = "analytics_progression";
 
 std::string Dump(const nlohmann::json& value) {
@@ -27,17 +27,17 @@ const char* ProgressionStatusName(ProgressionStatus status) {
   return "Start";
 }
 
-GameAnalytics& GameAnalytics::Instance() {
-  static GameAnalytics instance;
+ProgressionAnalytics& ProgressionAnalytics::Instance() {
+  static ProgressionAnalytics instance;
   return instance;
 }
 
-GameAnalytics::GameAnalytics(UploadOptions options, std::optional<AnalyticsSettings> settings)
+ProgressionAnalytics::ProgressionAnalytics(UploadOptions options, std::optional<AnalyticsSettings> settings)
     : options_(std::move(options)), settings_(std::move(settings)) {}
 
-GameAnalytics::~GameAnalytics() = default;
+ProgressionAnalytics::~ProgressionAnalytics() = default;
 
-void GameAnalytics::Initialize() {
+void ProgressionAnalytics::Initialize() {
   if (uploader_) return;
   if (!settings_) settings_ = LoadAnalyticsSettings();
   std::string why;
@@ -74,16 +74,16 @@ void GameAnalytics::Initialize() {
   sessionId_ = analytics_detail::UtcMillis();
 }
 
-void GameAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) {
+void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) {
   Add(status, level1, level2, std::nullopt);
 }
 
-void GameAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2,
+void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2,
                                         int score) {
   Add(status, level1, level2, score);
 }
 
-void GameAnalytics::Add(ProgressionStatus status, const std::string& level1, const std::string& level2,
+void ProgressionAnalytics::Add(ProgressionStatus status, const std::string& level1, const std::string& level2,
                         std::optional<int> score) {
   const std::string name = std::string(ProgressionStatusName(status)) + ":" + level1 + ":" + level2;
   if (!uploader_) {
@@ -103,9 +103,9 @@ void GameAnalytics::Add(ProgressionStatus status, const std::string& level1, con
   uploader_->Push(name, Dump(event));
 }
 
-bool GameAnalytics::UploadEvents() { return uploader_ ? uploader_->Flush() : false; }
+bool ProgressionAnalytics::UploadEvents() { return uploader_ ? uploader_->Flush() : false; }
 
-void GameAnalytics::Pump() {
+void ProgressionAnalytics::Pump() {
   if (uploader_) uploader_->Pump();
 }
 

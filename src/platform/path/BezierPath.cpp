@@ -1,4 +1,4 @@
-#include "platform/path/PathCreator.h"
+#include "platform/path/BezierPath.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ bool FieldCodec<BezierAnchor>::Read(const Json& j, BezierAnchor& out, LoadContex
   return true;
 }
 
-Vector3 VertexPath::GetPoint(int i) const {
+Vector3 PathVertices::GetPoint(int i) const {
   i = std::clamp(i, 0, NumPoints() - 1);
   Vector2 p = points_[static_cast<size_t>(i)];
   return {p.x, p.y, z_};
@@ -41,8 +41,8 @@ Vector2 Cubic(Vector2 a, Vector2 c1, Vector2 c2, Vector2 b, float t) {
 
 }  // namespace
 
-VertexPath VertexPath::Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy, float z) {
-  VertexPath out;
+PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy, float z) {
+  PathVertices out;
   out.z_ = z;
   out.closed_ = closed;
   const size_t anchors = closed ? bezier.size() / 3 : (bezier.size() + 2) / 3;
@@ -97,7 +97,7 @@ VertexPath VertexPath::Build(const std::vector<Vector2>& bezier, bool closed, fl
   return out;
 }
 
-std::vector<Vector2> PathCreator::WorldBezierPoints() const {
+std::vector<Vector2> BezierPath::WorldBezierPoints() const {
   const size_t n = anchors.size();
   std::vector<Vector2> ins(n), outs(n);
   for (size_t i = 0; i < n; ++i) {
@@ -127,25 +127,25 @@ std::vector<Vector2> PathCreator::WorldBezierPoints() const {
   return local;
 }
 
-const std::shared_ptr<const VertexPath>& PathCreator::path() {
+const std::shared_ptr<const PathVertices>& BezierPath::path() {
   if (path_) return path_;
   float useSpacing = spacing, useAccuracy = accuracy;
   if (!(useSpacing > 0)) {
-    Debug::LogWarning("PathCreator on '" + name() + "': spacing must be positive, using 0.1");
+    Debug::LogWarning("BezierPath on '" + name() + "': spacing must be positive, using 0.1");
     useSpacing = 0.1f;
   }
   if (!(useAccuracy > 0)) {
-    Debug::LogWarning("PathCreator on '" + name() + "': accuracy must be positive, using 10");
+    Debug::LogWarning("BezierPath on '" + name() + "': accuracy must be positive, using 10");
     useAccuracy = 10.0f;
   }
   const Transform& t = transform();
   if (anchors.empty()) {
-    Debug::LogWarning("PathCreator on '" + name() + "': no anchors, the path is a single point");
+    Debug::LogWarning("BezierPath on '" + name() + "': no anchors, the path is a single point");
     std::vector<Vector2> origin{Vector2(t.position())};
-    path_ = std::make_shared<const VertexPath>(VertexPath::Build(origin, false, useSpacing, useAccuracy, t.position().z));
+    path_ = std::make_shared<const PathVertices>(PathVertices::Build(origin, false, useSpacing, useAccuracy, t.position().z));
   } else {
-    path_ = std::make_shared<const VertexPath>(
-        VertexPath::Build(WorldBezierPoints(), closed, useSpacing, useAccuracy, t.position().z));
+    path_ = std::make_shared<const PathVertices>(
+        PathVertices::Build(WorldBezierPoints(), closed, useSpacing, useAccuracy, t.position().z));
   }
   return path_;
 }
