@@ -30,6 +30,10 @@ struct CachedTexture {
 struct RendererCache {
   std::unordered_map<std::string, CachedTexture> textures;
   uint64_t frame = 0;
+  // Kept from frame to frame, so drawing a frame does not allocate again.
+  DrawList world, ui;
+  std::vector<SDL_Vertex> verts;
+  std::vector<Renderer*> renderers;
 };
 
 // Frames a text texture may go undrawn before it is freed (about 5 s at 60 Hz).
@@ -146,14 +150,16 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
   SDL_SetRenderDrawColor(sdl, Color::Byte(bg.r), Color::Byte(bg.g), Color::Byte(bg.b), 255);
   SDL_RenderClear(sdl);
   float h = static_cast<float>(rt.screenHeight());
-  std::vector<SDL_Vertex> verts;
+  std::vector<SDL_Vertex>& verts = cache.verts;
 
   if (cam && cam->WorldUnitsPerPixel() > 0) {
-    std::vector<Renderer*> renderers = rt.FindObjectsOfType<Renderer>();
+    std::vector<Renderer*>& renderers = cache.renderers;
+    renderers = rt.FindObjectsOfType<Renderer>();
     std::stable_sort(renderers.begin(), renderers.end(),
                      [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     float alpha = rt.interpolation();
-    DrawList list;
+    DrawList& list = cache.world;
+    list.Clear();
     list.pixelsPerUnit = 1.0f / cam->WorldUnitsPerPixel();
     for (Renderer* r : renderers) {
       Vector2 offset;
@@ -170,7 +176,8 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
   }
 
   // The UI over the world, in screen pixels.
-  DrawList ui;
+  DrawList& ui = cache.ui;
+  ui.Clear();
   DrawCanvases(rt, ui);
   ToSdl pixels;
   pixels.height = h;

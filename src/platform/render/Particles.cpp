@@ -113,8 +113,14 @@ void ParticleSystem::Draw(DrawList& list, Vector2 offset) const {
     float r = p.startSize * 0.5f;
     Color col = p.startColor * color;
     switch (particleShape) {
-      case ParticleShape::Circle: list.Circle(c, {r, r}, 0, col, r * list.pixelsPerUnit > 6 ? 20 : 10); break;
-      case ParticleShape::Glow: list.Glow(c, r, col, 16); break;
+      case ParticleShape::Circle: {
+        // A star field holds thousands of dots a few pixels wide: a dot that
+        // small reads as round with a handful of sides.
+        float px = r * list.pixelsPerUnit;
+        list.Circle(c, {r, r}, 0, col, px > 6 ? 20 : px > 3 ? 10 : px > 1.5f ? 6 : 4);
+        break;
+      }
+      case ParticleShape::Glow: list.Glow(c, r, col, r * list.pixelsPerUnit > 8 ? 16 : 8); break;
       case ParticleShape::Square:
         list.Quad({c + Vector2(-r, -r), col}, {c + Vector2(r, -r), col}, {c + Vector2(r, r), col},
                   {c + Vector2(-r, r), col});

@@ -1,17 +1,29 @@
 #include "platform/render/Renderers.h"
 
 #include <cmath>
+#include <map>
 
 namespace wf {
 
 namespace {
 
-Vector2 Rot(Vector2 v, float deg) {
-  float r = deg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// The points (cos a, sin a) for a = 2 pi i / segments, i = 0..segments. Round
+// shapes are drawn every frame with a handful of segment counts, and a star
+// field has thousands of them: the trigonometry is done once per count.
+const std::vector<Vector2>& UnitCircle(int segments) {
+  static std::map<int, std::vector<Vector2>> cache;
+  auto [it, made] = cache.try_emplace(segments);
+  if (made) {
+    it->second.resize(static_cast<size_t>(segments) + 1);
+    for (int i = 0; i <= segments; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+      it->second[static_cast<size_t>(i)] = i == 0 || i == segments ? Vector2(1, 0) : Vector2(std::cos(a), std::sin(a));
+    }
+  }
+  return it->second;
+}
 
 // Outline of a rounded rectangle centred on the origin, counter-clockwise.
 std::vector<Vector2> RoundedOutline(Vector2 half, float radius) {
@@ -91,9 +103,9 @@ void FillOutline(DrawList& list, const std::vector<Vector2>& local, const render
 void Band(DrawList& list, Vector2 outer, Vector2 inner, const render_detail::LocalToWorld& to, Color cOut, Color cIn,
           int segments) {
   Vector2 po = to({outer.x, 0}), pi = to({inner.x, 0});
+  const std::vector<Vector2>& unit = UnitCircle(segments);
   for (int i = 1; i <= segments; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    Vector2 u(std::cos(a), std::sin(a));
+    Vector2 u = unit[static_cast<size_t>(i)];
     Vector2 no = to({outer.x * u.x, outer.y * u.y}), ni = to({inner.x * u.x, inner.y * u.y});
     list.Quad({pi, cIn}, {po, cOut}, {no, cOut}, {ni, cIn});
     po = no;
@@ -116,9 +128,10 @@ void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld&
     if (k == 0) {
       Vector2 centre = to({0, 0});
       Vector2 prev = to({radii.x * t1, 0});
+      const std::vector<Vector2>& unit = UnitCircle(segments);
       for (int i = 1; i <= segments; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        Vector2 p = to({radii.x * t1 * std::cos(a), radii.y * t1 * std::sin(a)});
+        Vector2 u = unit[static_cast<size_t>(i)];
+        Vector2 p = to({radii.x * t1 * u.x, radii.y * t1 * u.y});
         list.Triangle({centre, at(0)}, {prev, at(1)}, {p, at(1)});
         prev = p;
       }
@@ -140,13 +153,19 @@ int SegmentsFor(float radiusPixels) {
 // ---- DrawList -------------------------------------------------------------------
 
 std::vector<DrawList::Vertex>& DrawList::Open(const TextureKey& texture) {
-  if (batches_.empty() || !(batches_.back().texture == texture)) batches_.push_back({texture, {}});
-  return batches_.back().verts;
+  if (used_ == 0 || !(Last().texture == texture)) {
+    if (used_ == batches_.size()) batches_.emplace_back();
+    batches_[used_].texture = texture;
+    batches_[used_].verts.clear();
+    ++used_;
+  }
+  return Last().verts;
 }
 
 void DrawList::Triangle(Vertex a, Vertex b, Vertex c) {
   static const TextureKey kNone;
-  auto& v = Open(kNone);
+  // Plain triangles come by the thousand: look at the kind alone first.
+  auto& v = used_ > 0 && Last().texture.kind == TextureKey::Kind::None ? Last().verts : Open(kNone);
   v.push_back(a);
   v.push_back(b);
   v.push_back(c);
@@ -159,26 +178,32 @@ void DrawList::TexturedQuad(const TextureKey& texture, Vertex bl, Vertex br, Ver
 
 size_t DrawList::vertexCount() const {
   size_t n = 0;
-  for (auto& b : batches_) n += b.verts.size();
+  for (size_t i = 0; i < used_; ++i) n += batches_[i].verts.size();
   return n;
 }
 
 DrawList::Mark DrawList::mark() const {
-  if (batches_.empty()) return {};
-  return {batches_.size() - 1, batches_.back().verts.size()};
+  if (used_ == 0) return {};
+  return {used_ - 1, batches_[used_ - 1].verts.size()};
 }
 
 void DrawList::TransformSince(Mark since, const std::function<Vector2(Vector2)>& f) {
-  for (size_t b = since.batch; b < batches_.size(); ++b)
+  for (size_t b = since.batch; b < used_; ++b)
     for (size_t i = b == since.batch ? since.vert : 0; i < batches_[b].verts.size(); ++i)
       batches_[b].verts[i].p = f(batches_[b].verts[i].p);
 }
 
 void DrawList::Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color colour, int segments) {
-  Vector2 prev = centre + Rot({radii.x, 0}, rotationDeg);
+  if (segments < 3) return;
+  const float r = rotationDeg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+  auto at = [&](Vector2 u) {
+    Vector2 v(radii.x * u.x, radii.y * u.y);
+    return centre + Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
+  };
+  const std::vector<Vector2>& unit = UnitCircle(segments);
+  Vector2 prev = at(unit[0]);
   for (int i = 1; i <= segments; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    Vector2 p = centre + Rot({radii.x * std::cos(a), radii.y * std::sin(a)}, rotationDeg);
+    Vector2 p = at(unit[static_cast<size_t>(i)]);
     Triangle({centre, colour}, {prev, colour}, {p, colour});
     prev = p;
   }

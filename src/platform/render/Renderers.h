@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -172,11 +173,17 @@ public:
   /// tinted by `tint`. A missing file draws a magenta box and warns once.
   void Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint);
 
-  const std::vector<Batch>& batches() const { return batches_; }
+  /// The batches in drawing order.
+  std::span<const Batch> batches() const { return {batches_.data(), used_}; }
   /// Every vertex of every batch.
   size_t vertexCount() const;
   /// Empties the list (pixelsPerUnit stays).
-  void Clear() { batches_.clear(); }
+  /// Empties the list but keeps its storage, so a list refilled every frame
+  /// does not allocate again.
+  void Clear() {
+    for (size_t i = 0; i < used_; ++i) batches_[i].verts.clear();
+    used_ = 0;
+  }
 
   /// A position in the list, to transform what was added after it.
   struct Mark {
@@ -189,7 +196,9 @@ public:
 
 private:
   std::vector<Vertex>& Open(const TextureKey& texture);
-  std::vector<Batch> batches_;
+  std::vector<Batch> batches_;  // the first used_ are in use; the rest keep storage
+  size_t used_ = 0;
+  Batch& Last() { return batches_[used_ - 1]; }
 };
 
 namespace render_detail {
