@@ -11,12 +11,6 @@ namespace wf {
 
 class Spaceship;
 
-/// Critically damped approach of `current` toward `target` over `deltaTime`
-/// seconds: it takes roughly `smoothTime` seconds to catch up, never
-/// overshoots, has no speed limit, and carries its speed (units/s) in
-/// `velocity` from call to call.
-Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float deltaTime);
-
 class FixedScroll : public Component {
 public:
   /// The camera's smoothing velocity, units/s, kept from frame to frame.

@@ -2,40 +2,18 @@
 // same dump, and bad command lines and scenes give their exit codes.
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include <filesystem>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/platform/GameBinary.h"
+
 namespace {
 
-// A folder of this test's own: tests run in parallel and must not share files.
-inline std::string OwnTempDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                              (std::string("wf_") + info->test_suite_name() + "_" + info->name() + "_" +
-                               std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
-
-std::string Slurp(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-int RunGame(const std::string& args) {
-  std::string cmd = std::string(WF_GAME_BINARY) + " " + args + " 2>/dev/null >/dev/null";
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using wf::test::OwnTempDir;
+using wf::test::RunGame;
+using wf::test::Slurp;
 
 TEST(GameBinary, SameSceneAndInputTwiceGiveIdenticalDumps) {
   std::string dir = OwnTempDir();

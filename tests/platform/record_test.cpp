@@ -2,10 +2,6 @@
 // and the headless host replays it frame for frame.
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include <filesystem>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,20 +10,14 @@
 
 #include "platform/host/Hosts.h"
 #include "platform/input/Input.h"
+#include "tests/platform/GameBinary.h"
 
 namespace wf {
 namespace {
 
-// A folder of this test's own: tests run in parallel and must not share files.
-inline std::string OwnTempDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                              (std::string("wf_") + info->test_suite_name() + "_" + info->name() + "_" +
-                               std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
+using wf::test::OwnTempDir;
+using wf::test::RunGame;
+using wf::test::Slurp;
 
 /// Notes what the input and the frame time look like in every frame, so that a
 /// replay that shifts an event by one frame or uses another frame time shows.
@@ -133,19 +123,6 @@ TEST(InputRecording, TheHeadlessHostReplaysALivePlayFrameForFrame) {
   EXPECT_NE(liveSeen.find(" t7:"), std::string::npos) << liveSeen;
   EXPECT_EQ(replaySeen, liveSeen);
   EXPECT_EQ(replay, live);
-}
-
-std::string Slurp(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-int RunGame(const std::string& args) {
-  std::string cmd = std::string(WF_GAME_BINARY) + " " + args + " 2>/dev/null >/dev/null";
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 TEST(InputRecording, AScriptWithFrameTimesReplaysToTheSameDumpAndUsesItsTimes) {

@@ -158,6 +158,32 @@ inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-30f);
 }
+
+inline float Dot(float a, float b) { return a * b; }
+inline float Dot(Vector2 a, Vector2 b) { return Vector2::Dot(a, b); }
+
+/// Critically damped approach of `current` toward `target` over `deltaTime`
+/// seconds (a number or a 2D vector): it takes roughly `smoothTime` seconds to
+/// catch up, never overshoots, has no speed limit, and carries its speed
+/// (units/s) in `velocity` from call to call.
+template <class T> T SmoothDamp(T current, T target, T& velocity, float smoothTime, float deltaTime) {
+  // A spring with damping ratio 1 and angular frequency 2 / smoothTime,
+  // stepped with a rational fit of its exponential.
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  T change = current - target;
+  T temp = (velocity + change * omega) * deltaTime;
+  velocity = (velocity - temp * omega) * decay;
+  T result = target + (change + temp) * decay;
+  // Arriving past the target: stop on it instead of swinging back.
+  if (Dot(target - current, result - target) > 0) {
+    result = target;
+    velocity = T();
+  }
+  return result;
+}
 }  // namespace Mathf
 
 }  // namespace wf

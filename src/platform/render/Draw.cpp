@@ -33,7 +33,6 @@ struct RendererCache {
   // Kept from frame to frame, so drawing a frame does not allocate again.
   DrawList world, ui;
   std::vector<SDL_Vertex> verts;
-  std::vector<Renderer*> renderers;
 };
 
 // Frames a text texture may go undrawn before it is freed (about 5 s at 60 Hz).
@@ -153,8 +152,7 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
   std::vector<SDL_Vertex>& verts = cache.verts;
 
   if (cam && cam->WorldUnitsPerPixel() > 0) {
-    std::vector<Renderer*>& renderers = cache.renderers;
-    renderers = rt.FindObjectsOfType<Renderer>();
+    std::vector<Renderer*> renderers = rt.FindObjectsOfType<Renderer>();
     std::stable_sort(renderers.begin(), renderers.end(),
                      [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     float alpha = rt.interpolation();

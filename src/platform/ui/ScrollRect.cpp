@@ -13,23 +13,6 @@ float RubberDelta(float overStretching, float viewSize) {
   return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * Mathf::Sign(overStretching);
 }
 
-// A critically damped spring towards `target`, as smooth as the eye likes.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  float omega = 2 / smoothTime;
-  float x = omega * dt;
-  float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = current - target;
-  float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * e;
-  float out = target + (change + temp) * e;
-  if ((target - current > 0) == (out > target)) {
-    out = target;
-    velocity = (out - target) / dt;
-  }
-  return out;
-}
-
 }  // namespace
 
 RectTransform* ScrollRect::View() const {
@@ -141,7 +124,7 @@ void ScrollRect::LateUpdate() {
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && off[axis] != 0) {
         float speed = *v[axis];
-        *p[axis] = SmoothDamp(*p[axis], *p[axis] + off[axis], speed, elasticity, dt);
+        *p[axis] = Mathf::SmoothDamp(*p[axis], *p[axis] + off[axis], speed, elasticity, dt);
         if (std::fabs(speed) < 1) speed = 0;
         *v[axis] = speed;
       } else if (inertia) {
