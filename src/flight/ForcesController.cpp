@@ -1,6 +1,7 @@
 #include "flight/ForcesController.h"
 
 #include "flight/GravityForceCalculator.h"
+#include "flight/Vortex.h"
 #include "platform/host/Runtime.h"
 
 namespace wf {
@@ -10,7 +11,9 @@ ForcesController::~ForcesController() = default;
 
 void ForcesController::Start() {
   gravity_ = std::make_unique<GravityForceCalculator>();
-  globalForceSources = {gravity_.get()};
+  globalForceSources.clear();
+  globalForceSources.push_back({gravity_.get(), {}, false});
+  for (Vortex* v : FindObjectsOfType<Vortex>()) globalForceSources.push_back({v, Ref<Component>(v), true});
   processingUnits.clear();
   for (ForcePoint* fp : FindObjectsOfType<ForcePoint>()) {
     ProcessingUnit unit;
@@ -25,7 +28,8 @@ void ForcesController::FixedUpdate() {
   for (ProcessingUnit& unit : processingUnits) {
     ForcePoint* fp = unit.forcePoint.get();
     if (!fp) continue;
-    for (IGlobalForceSource* g : globalForceSources) fp->ApplyForce(g->Get(*fp));
+    for (const Global& g : globalForceSources)
+      if (!g.component || g.owner) fp->ApplyForce(g.source->Get(*fp));
     for (ProcessingUnit::Local& l : unit.localForceSources)
       if (l.owner) fp->ApplyForce(l.source->Get());
   }

@@ -2,6 +2,10 @@
 // force point, first every global source and then every local source on the
 // force point's object for a force, and applies each force by itself (so the
 // threshold of ForcePoint::ApplyForce acts on every contribution separately).
+//
+// The global sources, in the order they are asked: the gravity field (black
+// holes and guide paths), then every vortex of the level in scene order. The
+// local sources come last: for the ship, its engine.
 #pragma once
 #include <memory>
 #include <vector>
@@ -31,8 +35,9 @@ public:
   ForcesController();
   ~ForcesController() override;
 
-  /// Builds the gravity field and the list of force points. The lists are built
-  /// once: force points, black holes and paths added later take no part.
+  /// Builds the gravity field, gathers the vortices and the force points. The
+  /// lists are built once: force points, black holes, paths and vortices added
+  /// later take no part.
   void Start() override;
   void FixedUpdate() override;
 
@@ -40,9 +45,19 @@ public:
   GravityForceCalculator* gravity() const { return gravity_.get(); }
   const std::vector<ProcessingUnit>& units() const { return processingUnits; }
 
+  /// A global source with the component that owns it (empty for the gravity
+  /// field, which the driver owns), so a destroyed vortex is skipped.
+  struct Global {
+    IGlobalForceSource* source = nullptr;
+    Ref<Component> owner;
+    bool component = false;
+  };
+  /// The global sources in the order they are asked.
+  const std::vector<Global>& globals() const { return globalForceSources; }
+
 private:
   std::unique_ptr<GravityForceCalculator> gravity_;
-  std::vector<IGlobalForceSource*> globalForceSources;
+  std::vector<Global> globalForceSources;
   std::vector<ProcessingUnit> processingUnits;
 };
 

@@ -4,6 +4,8 @@
 #include "flight/PathConfiguration.h"
 #include "flight/PathRenderer.h"
 #include "flight/Spaceship.h"
+#include "flight/Vortex.h"
+#include "flight/VortexRenderer.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
@@ -17,6 +19,8 @@ void RegisterFlightTypes() {
   r.Register<ConstDirectionsSetter>("ConstDirectionsSetter");
   r.Register<PathConfiguration>("PathConfiguration");
   r.Register<PathRenderer>("PathRenderer");
+  r.Register<Vortex>("Vortex");
+  r.Register<VortexRenderer>("VortexRenderer");
 }
 
 }  // namespace wf

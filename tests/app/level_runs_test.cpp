@@ -136,14 +136,18 @@ TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
   }
 }
 
+std::string RunName(const ::testing::TestParamInfo<LevelRun>& info) {
+  std::string n = info.param.level;
+  for (auto& c : n)
+    if (c == '/') c = '_';
+  return n;
+}
+
 INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
                                                              LevelRun{"Intro/3", "next"}, LevelRun{"Intro/4", "groups"}),
-                         [](const auto& info) {
-                           std::string n = info.param.level;
-                           for (auto& c : n)
-                             if (c == '/') c = '_';
-                           return n;
-                         });
+                         RunName);
+INSTANTIATE_TEST_SUITE_P(VortexLand, LevelRuns,
+                         ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"}), RunName);
 
 }  // namespace
 }  // namespace wf
