@@ -12,6 +12,7 @@
 #include "app/GameTypes.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
+#include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
@@ -133,6 +134,76 @@ TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
       if (t->_group == LevelGroup::Intro) {
         EXPECT_EQ(t->_starsText->text, "12/12");
       }
+  }
+}
+
+// The VortexLand levels that have a scene and a winning run, in the order of play.
+const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2"};
+
+// VortexLand as a player reaches it: Intro and Enemies passed with 15 stars in
+// all (exactly the group's price). The groups menu offers VortexLand, the
+// unlock opens it, its levels menu starts the first level, and each level's
+// run, started as the victory screen's next-level button starts it, reaches
+// the exit with every star.
+TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
+  test::QuietGame quiet;
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  HeadlessHost host(o);
+  std::vector<LevelId> passed;
+  for (const char* l : {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4",
+                        "Enemies/5"})
+    passed.emplace_back(l);
+  ProgressStore::SavePassedLevels(passed);
+  ProgressStore::SaveCurrentLevel(LevelId("Enemies/5"));
+  const std::pair<const char*, int> best[] = {{"Intro/1", 3},   {"Intro/2", 3},   {"Intro/3", 3},  {"Intro/4", 3},
+                                              {"Enemies/1", 2}, {"Enemies/2", 1}, {"Enemies/5", 0}};
+  for (auto [level, stars] : best) ProgressStore::SaveBestStars(LevelId(level), stars);
+  Prefs::SetString(ProgressStore::kPaidLevelGroupsKey, "Intro;Enemies");
+  ProgressStore::ResetCaches();
+
+  std::string err;
+  ASSERT_TRUE(host.LoadScene("LevelGroupsMenu", &err)) << err;
+  host.Step(2);
+  auto tile = [](LevelGroup g) -> LevelsGroupUIController* {
+    for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
+      if (t->_group == g) return t;
+    return nullptr;
+  };
+  LevelsGroupUIController* vortex = tile(LevelGroup::VortexLand);
+  ASSERT_NE(vortex, nullptr);
+  ASSERT_TRUE(vortex->_readyToUnlockGroup->activeSelf()) << "15 stars buy VortexLand";
+  Button* unlock = vortex->_readyToUnlockGroup->GetComponentInChildren<Button>();
+  ASSERT_NE(unlock, nullptr);
+  unlock->Press();
+  EXPECT_TRUE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).ends_with(";Enemies;VortexLand"));
+  host.StepSeconds(1.2);  // the lock drops
+  ASSERT_TRUE(vortex->_openedGroup->activeSelf());
+  vortex->OpenLevelsMenu();
+  host.Step(2);
+  ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/VortexLand/LevelsMenu.json");
+  LevelUIController* first = nullptr;
+  for (auto* t : FindObjectsOfType<LevelUIController>())
+    if (t->_levelId == LevelId("VortexLand/1")) first = t;
+  ASSERT_NE(first, nullptr);
+  first->StartLevel();
+
+  for (const char* level : kVortexLand) {
+    SCOPED_TRACE(level);
+    if (std::string(level) != "VortexLand/1") GameManager::instance()->StartNextLevel();
+    host.Step(1);
+    ASSERT_EQ(SceneManager::GetActiveScene().path, std::string("Assets/Scenes/Levels/") + level + ".json");
+    InputScript script;
+    ASSERT_TRUE(InputScript::Load(std::string(WF_TEST_DATA "/runs/") + level + ".json", script, err)) << err;
+    InputScript shifted;  // a script counts frames from the start of the game: shift it to now
+    for (auto& [frame, e] : script.events) shifted.events.emplace(frame + host.frame(), e);
+    host.SetInput(std::move(shifted));
+    const std::string before = Prefs::GetString(ProgressStore::kPassedLevelsKey);
+    for (int f = 0; f < 3600 && Prefs::GetString(ProgressStore::kPassedLevelsKey) == before; ++f) host.Step(1);
+    EXPECT_EQ(Prefs::GetInt(std::string("player.stars.") + level), 3);
+    EXPECT_NE(Prefs::GetString(ProgressStore::kPassedLevelsKey).find(level), std::string::npos) << "saved as passed";
+    host.SetInput(InputScript{});
+    host.StepSeconds(1.0);  // the victory screen comes up before the next level starts
   }
 }
 
