@@ -17,16 +17,8 @@ import math
 import sys
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("plan")
-    ap.add_argument("out")
-    ap.add_argument("--size", default="720x1280")
-    ap.add_argument("--ppu", type=float, default=80.0)
-    a = ap.parse_args()
-    w, h = (int(v) for v in a.size.split("x"))
-    with open(a.plan) as f:
-        plan = json.load(f)
+def plan_events(plan, w=720, h=1280, ppu=80.0):
+    """The input events of a plan, sorted by frame."""
     events = []
     for step in plan:
         at = int(step["at"])
@@ -36,7 +28,7 @@ def main():
             events.append({"frame": at + 2, "type": "mouse-up", "x": x, "y": y})
             continue
         angle = math.radians(float(step["kick"]))
-        pull = float(step["pull"]) * a.ppu
+        pull = float(step["pull"]) * ppu
         frames = int(step.get("frames", 12))
         hold = int(step.get("hold", 6))
         x0, y0 = step.get("from", [w / 2, h * 0.35])
@@ -48,8 +40,21 @@ def main():
         end = at + frames + hold
         events.append({"frame": end, "type": "mouse-up", "x": round(x0 + dx), "y": round(y0 + dy)})
     events.sort(key=lambda e: e["frame"])
+    return events
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("plan")
+    ap.add_argument("out")
+    ap.add_argument("--size", default="720x1280")
+    ap.add_argument("--ppu", type=float, default=80.0)
+    a = ap.parse_args()
+    w, h = (int(v) for v in a.size.split("x"))
+    with open(a.plan) as f:
+        plan = json.load(f)
     with open(a.out, "w") as f:
-        json.dump({"events": events}, f, indent=1)
+        json.dump({"events": plan_events(plan, w, h, a.ppu)}, f, indent=1)
     return 0
 
 

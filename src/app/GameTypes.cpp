@@ -17,6 +17,7 @@ void RegisterAnalyticsTypes();
 void RegisterVictoryTypes();
 void RegisterAmbienceTypes();
 void RegisterCollectingTypes();
+void RegisterEnemiesTypes();
 
 void RegisterGameTypes() {
   RegisterPlatformTypes();
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
   RegisterVictoryTypes();
   RegisterAmbienceTypes();
   RegisterCollectingTypes();
+  RegisterEnemiesTypes();
 }
 
 }  // namespace wf

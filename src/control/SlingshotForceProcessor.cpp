@@ -16,10 +16,8 @@ void SlingshotForceProcessor::Awake() {
   if (LineRenderer* line = line_.get(); line && line->positionCount() < 2) line->SetPositionCount(2);
   engine_ = GetComponentInParent<Engine>();
   // An inactive popup is found too: it blocks the slingshot once it is shown.
-  if (auto* popup = FindObjectOfType<IIntroPopup>(true)) {
-    popup_ = popup;
-    popupOwner_ = dynamic_cast<Component*>(popup);
-  }
+  for (IIntroPopup* popup : FindObjectsOfType<IIntroPopup>(true))
+    if (auto* owner = dynamic_cast<Component*>(popup)) popupOwners_.emplace_back(owner);
 }
 
 LineRenderer* SlingshotForceProcessor::powerLine() const { return line_.get(); }
@@ -29,8 +27,9 @@ void SlingshotForceProcessor::Start() {
 }
 
 bool SlingshotForceProcessor::IsPopupActive() const {
-  Component* owner = popupOwner_.get();
-  return owner && owner->gameObject().activeSelf();
+  for (const Ref<Component>& popup : popupOwners_)
+    if (Component* owner = popup.get(); owner && owner->gameObject().activeSelf()) return true;
+  return false;
 }
 
 float SlingshotForceProcessor::GetEffectivePowerLineLimit() const {

@@ -4,6 +4,7 @@
 // a two-point power line drawn from the ship show the kick a release would give.
 // The pull length is capped by a designer limit and by the force the fuel buys.
 #pragma once
+#include <vector>
 #include <deque>
 
 #include "platform/core/Object.h"
@@ -66,7 +67,7 @@ public:
   void EnterPullMode();
   /// Ends a pull: time runs at 1.
   void ExitPullMode();
-  /// True while the scene's intro popup is shown.
+  /// True while one of the scene's popups (intro popup, level hint) is shown.
   bool IsPopupActive() const;
 
   bool isKickPreparing() const { return isKickPreparing_; }
@@ -83,8 +84,8 @@ private:
 
   Ref<LineRenderer> line_;
   Ref<Engine> engine_;
-  IIntroPopup* popup_ = nullptr;
-  Ref<Component> popupOwner_;
+  // Every popup of the scene (the intro popup, a level hint): any one open blocks.
+  std::vector<Ref<Component>> popupOwners_;
   Vector2 fingerStartPosition;    // screen pixels
   Vector2 currentFingerPosition;  // screen pixels
   Vector2 direction_;

@@ -15,10 +15,8 @@ namespace wf {
 
 void VisualSlingshotController::Awake() {
   if (GameObject* line = dragLine.get()) _dragLineRectTransform = line->GetComponent<RectTransform>();
-  if (auto* popup = FindObjectOfType<IIntroPopup>(true)) {
-    _introPopupController = popup;
-    popupOwner_ = dynamic_cast<Component*>(popup);
-  }
+  for (IIntroPopup* popup : FindObjectsOfType<IIntroPopup>(true))
+    if (auto* owner = dynamic_cast<Component*>(popup)) popupOwners_.emplace_back(owner);
   _slingshotForceProcessor = FindObjectOfType<SlingshotForceProcessor>();
   _canvas = GetComponentInParent<Canvas>();
   _mainCamera = Camera::main();
@@ -38,8 +36,9 @@ void VisualSlingshotController::SetElementsActive(bool active) {
 }
 
 bool VisualSlingshotController::IsPopupActive() const {
-  Component* owner = popupOwner_.get();
-  return owner && owner->gameObject().activeSelf();
+  for (const Ref<Component>& popup : popupOwners_)
+    if (Component* owner = popup.get(); owner && owner->gameObject().activeSelf()) return true;
+  return false;
 }
 
 bool VisualSlingshotController::IsPointerOverUIObject() const {

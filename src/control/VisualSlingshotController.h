@@ -5,6 +5,7 @@
 // world units to pixels, so the handle stops where a longer pull would no
 // longer give a stronger kick. A press on a UI element draws no line.
 #pragma once
+#include <vector>
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
 
@@ -49,15 +50,15 @@ public:
   /// True when a UI element of this canvas or of one drawn above it lies under
   /// the pointer.
   bool IsPointerOverUIObject() const;
-  /// True while the scene's intro popup is shown.
+  /// True while one of the scene's popups (intro popup, level hint) is shown.
   bool IsPopupActive() const;
 
 private:
   void SetElementsActive(bool active);
 
   Ref<RectTransform> _dragLineRectTransform;
-  IIntroPopup* _introPopupController = nullptr;
-  Ref<Component> popupOwner_;
+  // Every popup of the scene (the intro popup, a level hint): any one open blocks.
+  std::vector<Ref<Component>> popupOwners_;
   Ref<SlingshotForceProcessor> _slingshotForceProcessor;
   Ref<Canvas> _canvas;
   Ref<Camera> _mainCamera;

@@ -1,6 +1,7 @@
 // Scene-file names of this module's further component types: the space
 // backdrop and the intro tutorial.
 #include "feedback/IntroTutorial.h"
+#include "feedback/LevelHint.h"
 #include "feedback/SpaceBackdrop.h"
 #include "platform/scene/Fields.h"
 
@@ -13,6 +14,7 @@ void RegisterAmbienceTypes() {
   r.Register<InfiniteMove>("InfiniteMove");
   r.Register<IntroHandController>("IntroHandController");
   r.Register<IntroPopupController>("IntroPopupController");
+  r.Register<LevelHint>("LevelHint");
 }
 
 }  // namespace wf

@@ -19,6 +19,7 @@ void VictoryScreenController::OnDestroy() {
 
 void VictoryScreenController::Start() {
   const LevelId& level = GameManager::instance()->LevelId();
+  if (Text* title = _levelTitle.get()) title->text = Levels::GetTitle(level);
   std::vector<LevelId> children = Levels::GetСhildLevels(level);
   if (!children.empty() && children.front().Group() == level.Group()) return;
   if (GameObject* next = GoToNextLevel.get()) next->SetActive(false);

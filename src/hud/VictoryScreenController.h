@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
+#include "platform/ui/Graphic.h"
 
 namespace wf {
 
@@ -14,10 +15,13 @@ public:
   Ref<GameObject> GoToNextLevel;
   /// The level-groups button; hidden by the scene.
   Ref<GameObject> GoToLevelGroups;
+  /// Shows the title of the level just won; may be unset.
+  Ref<Text> _levelTitle;
 
   template <class F> static void Fields(F& f) {
     f.Add("GoToNextLevel", &VictoryScreenController::GoToNextLevel);
     f.Add("GoToLevelGroups", &VictoryScreenController::GoToLevelGroups);
+    f.Add("_levelTitle", &VictoryScreenController::_levelTitle);
     f.Method("OpenLevels", &VictoryScreenController::OpenLevels);
     f.Method("OpenLevelGrups", &VictoryScreenController::OpenLevelGrups);
     f.Method("Restart", &VictoryScreenController::Restart);
@@ -36,8 +40,8 @@ public:
   /// Hands UIManager::ShowVictoryScreen to the game manager's victory routine
   /// for as long as this screen lives.
   void Awake() override;
-  /// Decides between the next-level and the level-groups button once, when
-  /// the level starts.
+  /// Writes the level's title and decides between the next-level and the
+  /// level-groups button once, when the level starts.
   void Start() override;
   void OnDestroy() override;
 

@@ -11,6 +11,14 @@ namespace {
 // Every level offers 3 stars.
 constexpr int kStarsPerLevel = 3;
 
+// The titles the player reads on a level's tile and its victory screen, by
+// group in the order of the group's levels. Each names what the level is about.
+const char* const kIntroTitles[] = {"First Flight", "Fuel Stop", "Gravity Well", "Guide Lanes"};
+const char* const kCircleWorldTitles[] = {"Round Trip", "Orbit Lines", "Ring Road", "Circle Dance", "Full Circle"};
+const char* const kVortexLandTitles[] = {"Into the Vortex", "Twin Wells", "Drifting Dark", "Event Horizon",
+                                         "Maelstrom"};
+const char* const kEnemiesTitles[] = {"Night Patrol", "Crossing Guards", "Hunter Drone", "Turret Gate", "Gauntlet"};
+
 struct Catalogue {
   std::vector<Level> levels;                     // table order
   std::unordered_map<LevelId, size_t> index;     // into `levels`
@@ -25,12 +33,19 @@ struct Catalogue {
   Catalogue() {
     // The level table. Its order (Intro, CircleWorld, VortexLand, Enemies) is
     // not the order of play, which the edge list below gives.
-    const std::pair<LevelGroup, int> table[] = {
-        {LevelGroup::Intro, 4}, {LevelGroup::CircleWorld, 5}, {LevelGroup::VortexLand, 5}, {LevelGroup::Enemies, 5}};
-    for (const auto& [group, count] : table)
+    struct GroupRow {
+      LevelGroup group;
+      int count;
+      const char* const* titles;
+    };
+    const GroupRow table[] = {{LevelGroup::Intro, 4, kIntroTitles},
+                              {LevelGroup::CircleWorld, 5, kCircleWorldTitles},
+                              {LevelGroup::VortexLand, 5, kVortexLandTitles},
+                              {LevelGroup::Enemies, 5, kEnemiesTitles}};
+    for (const auto& [group, count, titles] : table)
       for (int n = 1; n <= count; ++n) {
         index.emplace(LevelId(group, std::to_string(n)), levels.size());
-        levels.emplace_back(group, std::to_string(n), kStarsPerLevel);
+        levels.emplace_back(group, std::to_string(n), kStarsPerLevel, titles[n - 1]);
       }
 
     // The edge list: one chain Intro → Enemies → VortexLand → CircleWorld; the
@@ -95,6 +110,11 @@ const Level* Levels::Get(const LevelId& id) {
 }
 
 const Level* Levels::Get(std::string_view fullName) { return Get(LevelId(fullName)); }
+
+std::string Levels::GetTitle(const LevelId& id) {
+  const Level* level = Get(id);
+  return level ? level->Title() : std::string();
+}
 
 const std::vector<Level>& Levels::GetGroupLevels(LevelGroup groupName) {
   Catalogue& c = Data();

@@ -38,6 +38,8 @@ public:
   /// Parses `fullName` (throws LevelIdFormatError when it is no full name) and
   /// returns Get of it.
   static const Level* Get(std::string_view fullName);
+  /// The level's title ("Gravity Well"); empty when the catalogue has no such level.
+  static std::string GetTitle(const LevelId& id);
   /// The group's levels in table order; empty for a group without levels.
   static const std::vector<Level>& GetGroupLevels(LevelGroup groupName);
 

@@ -8,6 +8,7 @@ namespace wf {
 
 void LevelUIController::Start() {
   if (_text) _text->text = _levelId.Name() + ".";
+  if (_title) _title->text = Levels::GetTitle(_levelId);
 
   // A tile naming a level the catalogue lacks offers no stars rather than failing.
   const Level* level = Levels::Get(_levelId);

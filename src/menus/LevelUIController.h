@@ -1,4 +1,4 @@
-// The tile of one level in a group's levels menu: the level's name, its best
+// The tile of one level in a group's levels menu: the level's name and title, its best
 // stars out of its possible stars, and whether it is the group's next level to
 // play, playable, or not yet available.
 #pragma once
@@ -24,6 +24,8 @@ public:
   wf::LevelId _levelId{LevelGroup::Intro, "1"};
   std::vector<Ref<LevelStarsUIController>> _levelStarsUIs;
   Ref<Text> _text;
+  /// The level's title from the catalogue, beside the number; may be unset.
+  Ref<Text> _title;
   Ref<GameObject> _activeLevel;
   Ref<GameObject> _inactiveLevel;
   Ref<GameObject> _selectedLevel;
@@ -34,6 +36,7 @@ public:
     f.Add("_levelId", &LevelUIController::_levelId);
     f.Add("_levelStarsUIs", &LevelUIController::_levelStarsUIs);
     f.Add("_text", &LevelUIController::_text);
+    f.Add("_title", &LevelUIController::_title);
     f.Add("_activeLevel", &LevelUIController::_activeLevel);
     f.Add("_inactiveLevel", &LevelUIController::_inactiveLevel);
     f.Add("_selectedLevel", &LevelUIController::_selectedLevel);

@@ -17,6 +17,7 @@
 #include "hud/ResultStarsUIController.h"
 #include "hud/UIManager.h"
 #include "hud/UnitHUD.h"
+#include "levels/Levels.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
@@ -117,6 +118,10 @@ TEST_F(VictoryTest, TheNextLevelButtonIsOfferedOnlyWhenTheNextLevelIsInTheSameGr
   };
   for (auto& c : cases) {
     Open(c.level);
+    auto* title = At("VictoryScreen/Card/LevelTitle")->GetComponent<Text>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, Levels::GetTitle(LevelId(c.level))) << "the won level's title";
+    EXPECT_FALSE(title->text.empty()) << c.level;
     EXPECT_EQ(At("VictoryScreen/Card/NextLevel")->activeSelf(), c.next) << c.level;
     EXPECT_EQ(At("VictoryScreen/Card/LevelGroups")->activeSelf(), c.groups) << c.level;
   }

@@ -2,6 +2,8 @@
 // queries, group ends and star sums.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,20 @@ TEST(Levels, TableHoldsNineteenThreeStarLevelsInTableOrder) {
   ASSERT_NE(Levels::Get("Enemies/2"), nullptr);
   EXPECT_EQ(Levels::Get("Enemies/2")->Id(), LevelId(LevelGroup::Enemies, "2"));
   EXPECT_THROW(Levels::Get("enemies/2"), LevelIdFormatError);
+}
+
+// Titles are what the player reads on tiles and victory screens: every level
+// has one, no two levels share one, and a level the catalogue lacks has none.
+TEST(Levels, EveryLevelHasATitleOfItsOwn) {
+  std::set<std::string> seen;
+  for (const Level& level : Levels::All()) {
+    const std::string title = Levels::GetTitle(level.Id());
+    EXPECT_FALSE(title.empty()) << level.Id().ToString();
+    EXPECT_LE(title.size(), 18u) << title << ": too long for a tile";
+    EXPECT_TRUE(seen.insert(title).second) << title << " is used twice";
+  }
+  EXPECT_EQ(Levels::GetTitle(LevelId("Intro/3")), "Gravity Well");
+  EXPECT_EQ(Levels::GetTitle(LevelId(LevelGroup::Intro, "5")), "");
 }
 
 TEST(Levels, TreeIsOneChainThroughAllLevelsInPlayOrder) {

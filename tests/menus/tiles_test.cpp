@@ -168,16 +168,19 @@ TEST_F(MenusTest, LevelTileShowsItsNameAndItsBestStarsOutOfThePossibleOnes) {
   struct Case {
     const char* level;
     const char* name;
+    const char* title;
     std::vector<bool> earned;
   };
-  const Case cases[] = {{"Intro/1", "1.", {true, true, false}},
-                        {"Intro/2", "2.", {true, true, true}},
-                        {"Intro/4", "4.", {false, false, false}}};
+  const Case cases[] = {{"Intro/1", "1.", "First Flight", {true, true, false}},
+                        {"Intro/2", "2.", "Fuel Stop", {true, true, true}},
+                        {"Intro/4", "4.", "Guide Lanes", {false, false, false}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     LevelUIController* t = LevelTile(c.level);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->_text->text, c.name);
+    ASSERT_TRUE(t->_title);
+    EXPECT_EQ(t->_title->text, c.title);
     ASSERT_EQ(t->_levelStarsUIs.size(), 1u);
     LevelStarsUIController& row = *t->_levelStarsUIs[0];
     EXPECT_EQ(row.Total, 3);

@@ -1,0 +1,70 @@
+// A level's one-time hint: a card in the look of the intro popup that tells the
+// player about what is new in the level (fuel, black holes, enemies, ...). It
+// shows the first time the level is played and blocks the slingshot while it
+// is open; once closed it stays closed in later plays, and the pause panel can
+// bring it back.
+//
+// The saved game remembers a closed hint under "hint.seen.<level full name>"
+// (for example "hint.seen.Intro/3"), integer 1; a hint with a `Key` of its own
+// uses "hint.seen.<Key>" instead. A hint closed before the game quit is never
+// shown again by itself; one that was never closed shows at the next play.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "control/ControlSchemes.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Fields.h"
+#include "platform/ui/Graphic.h"
+
+namespace wf {
+
+class LevelHint : public Component, public IIntroPopup {
+public:
+  /// The card's heading ("Black holes").
+  std::string Title;
+  /// The card's text; "\n" breaks lines, <color=#RRGGBB>…</color> colours words.
+  std::string Message;
+  /// The name of the picture to show among `_pictures` (the others are hidden);
+  /// empty shows none.
+  std::string Picture;
+  /// Where the hint is remembered; empty: the current level's full name.
+  std::string Key;
+  Ref<Text> _titleText;
+  Ref<Text> _messageText;
+  /// The small pictures the card can show, one object each, chosen by name.
+  std::vector<Ref<GameObject>> _pictures;
+
+  template <class F> static void Fields(F& f) {
+    f.Add("Title", &LevelHint::Title);
+    f.Add("Message", &LevelHint::Message);
+    f.Add("Picture", &LevelHint::Picture);
+    f.Add("Key", &LevelHint::Key);
+    f.Add("_titleText", &LevelHint::_titleText);
+    f.Add("_messageText", &LevelHint::_messageText);
+    f.Add("_pictures", &LevelHint::_pictures);
+    f.Method("Close", &LevelHint::Close);
+    f.Method("Show", &LevelHint::Show);
+  }
+
+  /// The scene's hint, shown or not; null when the level has none.
+  static LevelHint* InScene();
+  /// The store key of this hint ("hint.seen.Intro/3").
+  std::string StoreKey() const;
+  /// Whether the player has closed this hint in an earlier play.
+  bool WasSeen() const;
+
+  /// Fills the card; hides it at once when it was seen before.
+  void Awake() override;
+  /// Wired to the card's button: remembers the hint and closes the card.
+  void Close();
+  /// Opens the card again (from the pause panel), seen or not.
+  void Show();
+  /// Whether the card is open now.
+  bool IsOpen() const;
+
+private:
+  void Fill();
+};
+
+}  // namespace wf

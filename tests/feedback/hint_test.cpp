@@ -1,0 +1,95 @@
+// A level's one-time hint: open at the first play and blocking the slingshot,
+// remembered once closed, hidden at later plays, and shown again on request.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/GameTestSupport.h"
+#include "control/SlingshotForceProcessor.h"
+#include "feedback/LevelHint.h"
+#include "platform/host/Hosts.h"
+#include "platform/ui/Selectable.h"
+#include "progress/ProgressStore.h"
+
+namespace wf {
+namespace {
+
+class Hint : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ProgressStore::ResetCaches();
+    HeadlessHost::Options o;
+    o.contentRoot = WF_SOURCE_ROOT;
+    host_ = std::make_unique<HeadlessHost>(o);
+  }
+  void TearDown() override {
+    host_.reset();
+    ProgressStore::ResetCaches();
+  }
+  LevelHint* Load(const std::string& level) {
+    std::string err;
+    EXPECT_TRUE(host_->LoadScene("Scenes/Levels/" + level, &err)) << err;
+    host_->Step(1);
+    return LevelHint::InScene();
+  }
+  /// Presses, drags and holds: whether the slingshot took the pull.
+  bool SlingshotTakesAPull() {
+    auto* sling = FindObjectOfType<SlingshotForceProcessor>();
+    host_->Queue({PointerEvent::Kind::MouseDown, 0, {360, 450}});
+    host_->Step(1);
+    host_->Queue({PointerEvent::Kind::MouseMove, 0, {360, 380}});
+    host_->Step(1);
+    const bool taken = sling && sling->isKickPreparing();
+    host_->Queue({PointerEvent::Kind::MouseUp, 0, {360, 380}});
+    host_->Step(2);
+    return taken;
+  }
+
+  test::QuietGame quiet_;  // before the host: outlives it
+  std::unique_ptr<HeadlessHost> host_;
+};
+
+TEST_F(Hint, OpensAtTheFirstPlayBlocksTheSlingshotAndStaysClosedOnceClosed) {
+  LevelHint* hint = Load("Intro/2");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsOpen());
+  EXPECT_EQ(hint->_titleText->text, "Fuel");
+  EXPECT_NE(hint->_messageText->text.find("canisters"), std::string::npos);
+  for (const auto& p : hint->_pictures) EXPECT_EQ(p->activeSelf(), p->name == "Fuel") << p->name;
+  EXPECT_FALSE(SlingshotTakesAPull()) << "the open card blocks the slingshot";
+  EXPECT_FALSE(Prefs::HasKey("hint.seen.Intro/2")) << "not remembered before it is closed";
+
+  // The card's own button closes it, as a player's tap does.
+  Transform* close = hint->transform().Find("Card Rim/Card/Close");
+  ASSERT_NE(close, nullptr);
+  close->gameObject().GetComponent<Button>()->onClick.Invoke();
+  EXPECT_FALSE(hint->IsOpen());
+  EXPECT_EQ(Prefs::GetInt("hint.seen.Intro/2"), 1);
+  EXPECT_TRUE(SlingshotTakesAPull());
+
+  // The next play of the level (a restart) starts without it; the pause
+  // panel's request brings it back, and it blocks again while open.
+  hint = Load("Intro/2");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->IsOpen());
+  EXPECT_TRUE(SlingshotTakesAPull());
+  hint->Show();
+  EXPECT_TRUE(hint->IsOpen());
+  EXPECT_EQ(hint->_titleText->text, "Fuel");
+  EXPECT_FALSE(SlingshotTakesAPull());
+  hint->Close();
+  EXPECT_TRUE(SlingshotTakesAPull());
+}
+
+TEST_F(Hint, EachLevelRemembersItsOwnHint) {
+  Prefs::SetInt("hint.seen.Intro/2", 1);
+  LevelHint* hint = Load("Intro/3");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsOpen()) << "a hint seen in another level does not count";
+  EXPECT_EQ(hint->StoreKey(), "hint.seen.Intro/3");
+  EXPECT_EQ(LevelHint::InScene(), hint);
+  EXPECT_EQ(Load("Intro/1"), nullptr) << "the first level teaches with its tutorial instead";
+}
+
+}  // namespace
+}  // namespace wf
