@@ -121,7 +121,8 @@ GravityForceCalculator::VirtualPoints GravityForceCalculator::GetVirtual(ForcePo
   PathForcePoints points;
   float best = FLT_MAX;
   for (const PathEntry& path : paths_) {
-    PathForcePoints p = Path::GetForcePoints(path.path->points(), position, velocity, spaceship->ReversedPathDirection);
+    PathForcePoints p = Path::GetForcePoints(path.path->points(), position, velocity, spaceship->ReversedPathDirection,
+                                             path.path->isClosedLoop());
     if (p.empty()) continue;
     float d2 = (p[0] - position).sqrMagnitude();
     if (d2 < best) {

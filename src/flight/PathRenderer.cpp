@@ -15,6 +15,8 @@ void PathRenderer::Awake() {
   }
   const PathVertices& path = *creator->path();
   line->useWorldSpace = true;
+  // An orbit's ring is drawn whole: the strip joins its last vertex to its first.
+  if (path.isClosedLoop()) line->loop = true;
   line->SetPositionCount(path.NumPoints());
   for (int i = 0; i < path.NumPoints(); ++i) line->SetPosition(i, path.GetPoint(i));
 }

@@ -1,6 +1,7 @@
 // Scene-file names of this module's component types.
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"
+#include "flight/OrbitMover.h"
 #include "flight/PathConfiguration.h"
 #include "flight/PathRenderer.h"
 #include "flight/Spaceship.h"
@@ -21,6 +22,7 @@ void RegisterFlightTypes() {
   r.Register<PathRenderer>("PathRenderer");
   r.Register<Vortex>("Vortex");
   r.Register<VortexRenderer>("VortexRenderer");
+  r.Register<OrbitMover>("OrbitMover");
 }
 
 }  // namespace wf

@@ -36,7 +36,7 @@ void Spaceship::Update() {
   // The boost counts the time spent close to the path with hands off the
   // screen: being away, or pressing, starts it again from 0.
   for (const auto& path : acceleratedPaths_) {
-    bool close = fp && Path::IsCloseEnoughForAcceleration(*fp, path->points());
+    bool close = fp && Path::IsCloseEnoughForAcceleration(*fp, path->points(), path->isClosedLoop());
     if (!(close && !pressing)) LastTimeOutsideOfPath[path.get()] = now;
   }
   if (Rigidbody2D* rb = rigidBody_.get()) {

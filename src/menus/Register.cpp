@@ -1,6 +1,7 @@
 // Scene-file names of this module's component types.
 #include "menus/AllStars.h"
 #include "menus/FaderPanel.h"
+#include "menus/GameCompleteUIController.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
 #include "menus/LevelsMenuNavigator.h"
@@ -24,6 +25,7 @@ void RegisterMenusTypes() {
   r.Register<Scroller>("Scroller");
   r.Register<FaderPanel>("FaderPanel");
   r.Register<SafeAreaPanel>("SafeAreaPanel");
+  r.Register<GameCompleteUIController>("GameCompleteUIController");
 }
 
 }  // namespace wf

@@ -168,6 +168,11 @@ TEST_F(Lifecycle, PlacedTemplatesTakeOverridesAndInstantiateWakesAtOnce) {
   EXPECT_EQ(star->GetComponent<Recorder>()->other.get(), glow) << "template-internal reference";
   EXPECT_EQ(host.runtime().Find("Holder")->GetComponent<Recorder>()->other.get(), glow) << "reference into a placed template";
   EXPECT_EQ(glow->transform().position(), Vector3(3, 5, 0));
+  // The placement's own components come after the template's and refer in the placing file.
+  auto recorders = star->GetComponents<Recorder>();
+  ASSERT_EQ(recorders.size(), 2u);
+  EXPECT_EQ(recorders[1]->value, 7);
+  EXPECT_EQ(recorders[1]->other.get(), host.runtime().Find("Holder"));
 
   std::string err;
   PrefabRef p = host.runtime().loader().LoadPrefab("Prefabs/Pickup", err);

@@ -98,6 +98,23 @@ PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed
 }
 
 std::vector<Vector2> BezierPath::WorldBezierPoints() const {
+  const Transform& t = transform();
+  if (circleRadius > 0) {
+    // Four quarter arcs; controls at 0.5523 of the radius make each cubic
+    // stray less than 0.03 % of the radius from the true circle.
+    const float r = circleRadius, k = 0.5522847f * circleRadius;
+    const Vector2 a[4] = {{r, 0}, {0, r}, {-r, 0}, {0, -r}};
+    const Vector2 tangent[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    std::vector<Vector2> circle;
+    for (int i = 0; i < 4; ++i) {
+      const int j = (i + 1) % 4;
+      circle.push_back(a[i]);
+      circle.push_back(a[i] + tangent[i] * k);
+      circle.push_back(a[j] - tangent[j] * k);
+    }
+    for (Vector2& p : circle) p = Vector2(t.TransformPoint(Vector3(p)));
+    return circle;
+  }
   const size_t n = anchors.size();
   std::vector<Vector2> ins(n), outs(n);
   for (size_t i = 0; i < n; ++i) {
@@ -122,7 +139,6 @@ std::vector<Vector2> BezierPath::WorldBezierPoints() const {
       local.push_back(ins[(i + 1) % n]);
     }
   }
-  const Transform& t = transform();
   for (Vector2& p : local) p = Vector2(t.TransformPoint(Vector3(p)));
   return local;
 }
@@ -139,7 +155,10 @@ const std::shared_ptr<const PathVertices>& BezierPath::path() {
     useAccuracy = 10.0f;
   }
   const Transform& t = transform();
-  if (anchors.empty()) {
+  if (circleRadius > 0) {
+    path_ = std::make_shared<const PathVertices>(
+        PathVertices::Build(WorldBezierPoints(), true, useSpacing, useAccuracy, t.position().z));
+  } else if (anchors.empty()) {
     Debug::LogWarning("BezierPath on '" + name() + "': no anchors, the path is a single point");
     std::vector<Vector2> origin{Vector2(t.position())};
     path_ = std::make_shared<const PathVertices>(PathVertices::Build(origin, false, useSpacing, useAccuracy, t.position().z));

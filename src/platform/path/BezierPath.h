@@ -68,18 +68,23 @@ private:
 /// samples per vertex interval, default 10). A path without anchors is a single
 /// vertex at its object's position; a spacing or accuracy that is not positive
 /// is replaced by its default with a warning naming the object.
+/// `circleRadius` above 0 makes the path a closed circle of that radius (local
+/// units) around the object's origin, running anticlockwise from the point to
+/// its right; `anchors` and `closed` are then not used.
 class BezierPath : public Component {
 public:
   std::vector<BezierAnchor> anchors;
   bool closed = false;
   float spacing = 0.1f;
   float accuracy = 10.0f;
+  float circleRadius = 0.0f;
 
   template <class F> static void Fields(F& f) {
     f.Add("anchors", &BezierPath::anchors);
     f.Add("closed", &BezierPath::closed);
     f.Add("spacing", &BezierPath::spacing);
     f.Add("accuracy", &BezierPath::accuracy);
+    f.Add("circleRadius", &BezierPath::circleRadius);
   }
 
   /// The vertex path, built on the first request from the transform as it is
@@ -88,6 +93,8 @@ public:
   const std::shared_ptr<const PathVertices>& path();
   /// The Bézier points in world space, anchors and controls (see PathVertices::Build).
   std::vector<Vector2> WorldBezierPoints() const;
+  /// Whether the built path runs back to its start (`closed`, or a circle).
+  bool IsClosed() const { return circleRadius > 0 || closed; }
 
 private:
   std::shared_ptr<const PathVertices> path_;

@@ -237,10 +237,10 @@ private:
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
     for (auto& [key, v] : j.items()) {
       static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
-                                    "children", "prefab", "overrides", "comment"};
+                                    "components", "children", "prefab", "overrides", "comment"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         ctx.field = key;
-        return ctx.Fail("unknown key of a placed template (components are set through \"overrides\")"), nullptr;
+        return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
       }
     }
     std::string err;
@@ -298,6 +298,10 @@ private:
       }
       ctx.component.clear();
     }
+    // Extra components of this placement (an orbit for a placed star, say)
+    // come after the template's own.
+    ctx.object = path;
+    if (!Components(j, *root)) return nullptr;
     return root;
   }
 
