@@ -1,7 +1,11 @@
 // Scene-file names of this module's component types, and of the ship's engine
 // and the fuel estimate, which belong to the flight and HUD modules but are
 // registered here with the controls they serve.
+#include "control/GuidingDetectors.h"
+#include "control/GuidingForceProcessor.h"
 #include "control/SlingshotForceProcessor.h"
+#include "control/SwipeDetectors.h"
+#include "control/SwipeForceProcessor.h"
 #include "control/VisualSlingshotController.h"
 #include "flight/Engine.h"
 #include "hud/FuelEstimationHUD.h"
@@ -13,6 +17,11 @@ void RegisterControlTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<SlingshotForceProcessor>("SlingshotForceProcessor");
   r.Register<VisualSlingshotController>("VisualSlingshotController");
+  r.Register<MouseSwipeDetector>("MouseSwipeDetector");
+  r.Register<TouchSwipeDetector>("TouchSwipeDetector");
+  r.Register<SwipeForceProcessor>("SwipeForceProcessor");
+  r.Register<MouseGuidingDetector>("MouseGuidingDetector");
+  r.Register<GuidingForceProcessor>("GuidingForceProcessor");
   r.Register<Engine>("Engine");
   r.Register<FuelEstimationHUD>("FuelEstimationHUD");
 }

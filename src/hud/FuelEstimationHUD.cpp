@@ -19,6 +19,13 @@ void FuelEstimationHUD::Awake() {
 }
 
 void FuelEstimationHUD::Start() {
+  // Only the slingshot prepares a kick before paying for it. The swipe pays at
+  // the flick and the guiding pull pays as it goes, so in their levels there is
+  // nothing to preview and the estimate hides, leaving the bar alone.
+  if (!_slingshotForceProcessor) {
+    gameObject().SetActive(false);
+    return;
+  }
   _tank = FindPlayerTank(UnitType::Fuel);
   Refresh();
 }

@@ -1,6 +1,7 @@
 // The fuel estimate: feeds the display on its own object with the fuel that
 // would remain after the slingshot kick now being prepared, out of the fuel
-// tank's volume. Without a pull under way it shows the fuel held.
+// tank's volume. Without a pull under way it shows the fuel held. In a scene
+// without a slingshot no kick is ever prepared, and the estimate hides itself.
 #pragma once
 #include "platform/core/Object.h"
 
@@ -15,7 +16,8 @@ class FuelEstimationHUD : public Component {
 public:
   /// Finds the display on this object and the scene's engine and slingshot.
   void Awake() override;
-  /// Takes the player's fuel tank and writes the display.
+  /// Takes the player's fuel tank and writes the display; hides its object when
+  /// the scene has no slingshot.
   void Start() override;
   /// Writes the display: Total first, then Value.
   void Update() override;

@@ -29,12 +29,16 @@ public:
   void Start() override {
     if (_autoStart) Shake();
   }
-  /// (Re)starts the shake from where the object is now.
+  /// Starts the shake from where the object is now; restarted while running,
+  /// it starts again from where the running shake began.
   void Shake();
   /// Kills the shake without completing it; the object stays where it is.
   void Stop();
   bool IsShaking() const { return _animation.IsActive(); }
   void OnDestroy() override { Stop(); }
+
+private:
+  Vector3 rest_;
 };
 
 }  // namespace wf

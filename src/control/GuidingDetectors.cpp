@@ -1,0 +1,39 @@
+#include "control/GuidingDetectors.h"
+
+#include "platform/host/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+
+namespace wf {
+
+MulticastEvent<GuidingData> BaseGuidingDetector::OnGuiding;
+MulticastEvent<> BaseGuidingDetector::OnGuidingStopped;
+
+DateTime BaseGuidingDetector::Now() { return Runtime::Current()->clock().Now(); }
+
+void BaseGuidingDetector::SendGuidingEvent() {
+  OnGuiding.Invoke(GuidingData{guidePosition, (Now() - guidingStartTime) * 1000.0});
+}
+
+void BaseGuidingDetector::SendGuidingStoppedEvent() { OnGuidingStopped.Invoke(); }
+
+void MouseGuidingDetector::Update() {
+  if (Input::GetMouseButtonDown(0)) {
+    guidingStartTime = Now();
+    isGuiding = true;
+  }
+  if (Input::GetMouseButtonUp(0)) {
+    isGuiding = false;
+    SendGuidingStoppedEvent();
+  }
+  if (isGuiding) {
+    // Without a main camera there is no world to guide in: the guide stays put.
+    if (Camera* cam = Camera::main()) {
+      const Vector3 screen = Input::mousePosition();
+      guidePosition = Vector2(cam->ScreenToWorldPoint(Vector3(screen.x, screen.y, zOffset)));
+    }
+    SendGuidingEvent();
+  }
+}
+
+}  // namespace wf
