@@ -1,6 +1,7 @@
 // Scene-file names of this module's component types, and of the ship's engine
 // and the fuel estimate, which belong to the flight and HUD modules but are
 // registered here with the controls they serve.
+#include "control/GuideMarker.h"
 #include "control/GuidingDetectors.h"
 #include "control/GuidingForceProcessor.h"
 #include "control/SlingshotForceProcessor.h"
@@ -22,6 +23,7 @@ void RegisterControlTypes() {
   r.Register<SwipeForceProcessor>("SwipeForceProcessor");
   r.Register<MouseGuidingDetector>("MouseGuidingDetector");
   r.Register<GuidingForceProcessor>("GuidingForceProcessor");
+  r.Register<GuideMarker>("GuideMarker");
   r.Register<Engine>("Engine");
   r.Register<FuelEstimationHUD>("FuelEstimationHUD");
 }

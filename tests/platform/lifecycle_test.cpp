@@ -173,6 +173,10 @@ TEST_F(Lifecycle, PlacedTemplatesTakeOverridesAndInstantiateWakesAtOnce) {
   ASSERT_EQ(recorders.size(), 2u);
   EXPECT_EQ(recorders[1]->value, 7);
   EXPECT_EQ(recorders[1]->other.get(), host.runtime().Find("Holder"));
+  EXPECT_EQ(host.runtime().Find("Bare")->GetComponent<Recorder>()->other.get(), nullptr)
+      << "an override of null clears the template's reference";
+  EXPECT_EQ(host.runtime().Find("Pointed")->GetComponent<Recorder>()->other.get(), host.runtime().Find("Holder"))
+      << "an override's reference replaces the template's";
 
   std::string err;
   PrefabRef p = host.runtime().loader().LoadPrefab("Prefabs/Pickup", err);

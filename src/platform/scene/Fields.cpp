@@ -15,8 +15,12 @@ bool LoadContext::Fail(const std::string& message) {
   return false;
 }
 
-void LoadContext::Defer(std::function<bool(const Lookup&, LoadContext&)> resolve) {
-  pending.push_back({std::move(resolve), file, object, component, field, scope});
+void LoadContext::Defer(std::function<bool(const Lookup&, LoadContext&)> resolve, const void* target) {
+  pending.push_back({std::move(resolve), file, object, component, field, scope, target});
+}
+
+void LoadContext::Forget(const void* target) {
+  std::erase_if(pending, [target](const Pending& p) { return p.target == target; });
 }
 
 std::string JsonKind(const Json& j) {

@@ -62,13 +62,17 @@ public:
   /// A reference to resolve once every object of the file exists. The lookup
   /// finds an object by path (or id) in the reference's own file.
   using Lookup = std::function<GameObject*(const std::string& path)>;
-  void Defer(std::function<bool(const Lookup&, LoadContext&)> resolve);
+  void Defer(std::function<bool(const Lookup&, LoadContext&)> resolve, const void* target = nullptr);
+  /// Drops the references still to resolve into `target`: a placement's
+  /// override (null or another reference) replaces what the template set.
+  void Forget(const void* target);
 
   // Loader internals.
   struct Pending {
     std::function<bool(const Lookup&, LoadContext&)> resolve;
     std::string file, object, component, field;
     int scope;
+    const void* target = nullptr;  // the field written, when known
   };
   std::vector<Pending> pending;
   int scope = 0;
@@ -172,13 +176,14 @@ template <> struct FieldCodec<Ref<GameObject>> {
   static bool Read(const Json& j, Ref<GameObject>& out, LoadContext& ctx) {
     std::string path, type;
     if (!detail::ReadRefTarget(j, path, type, ctx)) return false;
+    ctx.Forget(&out);
     if (path.empty()) { out = nullptr; return true; }
     ctx.Defer([&out, path](const LoadContext::Lookup& find, LoadContext& c) {
       GameObject* go = find(path);
       if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
       out = go;
       return true;
-    });
+    }, &out);
     return true;
   }
 };
@@ -192,6 +197,7 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
     std::string path, type;
     int index = 0;
     if (!detail::ReadRefTarget(j, path, type, index, ctx)) return false;
+    ctx.Forget(&out);
     if (path.empty()) { out = nullptr; return true; }
     ctx.Defer([&out, path, type, index](const LoadContext::Lookup& find, LoadContext& c) {
       GameObject* go = find(path);
@@ -209,7 +215,7 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
                       (type.empty() ? std::string("the field's type") : "type '" + type + "'"));
       out = comp;
       return true;
-    });
+    }, &out);
     return true;
   }
 };
