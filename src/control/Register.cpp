@@ -4,6 +4,7 @@
 #include "control/GuideMarker.h"
 #include "control/GuidingDetectors.h"
 #include "control/GuidingForceProcessor.h"
+#include "control/PlayerController.h"
 #include "control/SlingshotForceProcessor.h"
 #include "control/SwipeDetectors.h"
 #include "control/SwipeForceProcessor.h"
@@ -24,6 +25,7 @@ void RegisterControlTypes() {
   r.Register<MouseGuidingDetector>("MouseGuidingDetector");
   r.Register<GuidingForceProcessor>("GuidingForceProcessor");
   r.Register<GuideMarker>("GuideMarker");
+  r.Register<PlayerController>("PlayerController");
   r.Register<Engine>("Engine");
   r.Register<FuelEstimationHUD>("FuelEstimationHUD");
 }

@@ -98,5 +98,23 @@ TEST(GuidingSandbox, AHeldGuidePullsTheShipTowardsItUntilTheRelease) {
   EXPECT_EQ(s.fuel->Quantity, left) << "nothing is paid after the release";
 }
 
+TEST(DirectSandbox, APullDownLeftStopsTheShipAndPushesItUpRightForNoFuel) {
+  Sandbox s("DirectSandbox", "direct.json");
+  ASSERT_NE(s.fuel, nullptr);
+  s.host->Step(30);  // pressed at frame 10, dragged 200 pixels down-left by frame 22
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
+  s.host->Step(11);  // released at frame 40
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  // 200 pixels at 80 a unit: 2.5 units of pull, 3 units/s each.
+  auto* body = s.ship->GetComponent<Rigidbody2D>();
+  EXPECT_NEAR(body->velocity().magnitude(), 7.5f, 0.3f);
+  EXPECT_NEAR(body->velocity().x / body->velocity().magnitude(), 0.6f, 0.05f);
+  EXPECT_GT(body->velocity().y, 0);
+  s.host->Step(60);
+  EXPECT_EQ(s.fuel->Quantity, 100);
+  EXPECT_GT(s.moved().x, 1.0f);
+  EXPECT_GT(s.moved().y, 1.0f);
+}
+
 }  // namespace
 }  // namespace wf::test
