@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "analytics/AnalyticsMonitors.h"
 #include "feedback/FxManager.h"
@@ -88,6 +89,8 @@ void EnemyHit::FixedUpdate() {
   }
   if (!shield->TakeHit(at)) return;
   ++hits_;
+  PlayerTank* health = FindPlayerTank(ship, UnitType::Health);
+  Debug::Log("'" + gameObject().name + "' hit the ship; hearts left: " + std::to_string(health ? health->Quantity : 0));
   FxManager::RunFx(_hitFx, transform().position());
   if (_destroyOnHit) Destroy(&gameObject());
 }
