@@ -207,6 +207,84 @@ TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
   }
 }
 
+// Enemies as a player reaches it: the whole Intro passed with every star. The
+// groups menu offers Enemies, the unlock opens it, its levels menu starts the
+// first level, each level's run (started as the victory screen's next-level
+// button starts it) reaches the exit with every star, and the last victory
+// screen leads to the groups menu, where VortexLand waits to be bought.
+TEST(WholeEnemies, UnlockedAfterTheIntroEveryRunEndsWithThreeStarsAndLeadsOnToVortexLand) {
+  test::QuietGame quiet;
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  HeadlessHost host(o);
+  std::vector<LevelId> passed;
+  for (const char* l : {"Intro/1", "Intro/2", "Intro/3", "Intro/4"}) {
+    passed.emplace_back(l);
+    ProgressStore::SaveBestStars(LevelId(l), 3);
+  }
+  ProgressStore::SavePassedLevels(passed);
+  ProgressStore::SaveCurrentLevel(LevelId("Intro/4"));
+  ProgressStore::ResetCaches();
+
+  std::string err;
+  ASSERT_TRUE(host.LoadScene("LevelGroupsMenu", &err)) << err;
+  host.Step(2);
+  auto tile = [](LevelGroup g) -> LevelsGroupUIController* {
+    for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
+      if (t->_group == g) return t;
+    return nullptr;
+  };
+  LevelsGroupUIController* enemies = tile(LevelGroup::Enemies);
+  ASSERT_NE(enemies, nullptr);
+  ASSERT_TRUE(enemies->_readyToUnlockGroup->activeSelf()) << "the Intro's 12 stars buy Enemies";
+  Button* unlock = enemies->_readyToUnlockGroup->GetComponentInChildren<Button>();
+  ASSERT_NE(unlock, nullptr);
+  unlock->Press();
+  EXPECT_TRUE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).ends_with("Enemies"));
+  host.StepSeconds(1.2);  // the lock drops
+  ASSERT_TRUE(enemies->_openedGroup->activeSelf());
+  enemies->OpenLevelsMenu();
+  host.Step(2);
+  ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/Enemies/LevelsMenu.json");
+  LevelUIController* first = nullptr;
+  for (auto* t : FindObjectsOfType<LevelUIController>())
+    if (t->_levelId == LevelId("Enemies/1")) first = t;
+  ASSERT_NE(first, nullptr);
+  first->StartLevel();
+
+  for (const char* level : {"Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"}) {
+    SCOPED_TRACE(level);
+    if (std::string(level) != "Enemies/1") GameManager::instance()->StartNextLevel();
+    host.Step(1);
+    ASSERT_EQ(SceneManager::GetActiveScene().path, std::string("Assets/Scenes/Levels/") + level + ".json");
+    InputScript script;
+    ASSERT_TRUE(InputScript::Load(std::string(WF_TEST_DATA "/runs/") + level + ".json", script, err)) << err;
+    InputScript shifted;  // a script counts frames from the start of the game: shift it to now
+    for (auto& [frame, e] : script.events) shifted.events.emplace(frame + host.frame(), e);
+    host.SetInput(std::move(shifted));
+    const std::string before = Prefs::GetString(ProgressStore::kPassedLevelsKey);
+    for (int f = 0; f < 3600 && Prefs::GetString(ProgressStore::kPassedLevelsKey) == before; ++f) host.Step(1);
+    EXPECT_EQ(Prefs::GetInt(std::string("player.stars.") + level), 3);
+    EXPECT_NE(Prefs::GetString(ProgressStore::kPassedLevelsKey).find(level), std::string::npos) << "saved as passed";
+    host.SetInput(InputScript{});
+    host.StepSeconds(1.0);  // the victory screen comes up before the next level starts
+  }
+
+  // The last victory screen offers the groups menu, not a next level.
+  auto* victory = FindObjectOfType<VictoryScreenController>();
+  ASSERT_NE(victory, nullptr);
+  EXPECT_FALSE(victory->GoToNextLevel->activeSelf());
+  ASSERT_TRUE(victory->GoToLevelGroups->activeSelf());
+  victory->OpenLevelGrups();
+  host.Step(2);
+  ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
+  LevelsGroupUIController* vortex = tile(LevelGroup::VortexLand);
+  ASSERT_NE(vortex, nullptr);
+  EXPECT_TRUE(vortex->_readyToUnlockGroup->activeSelf()) << "VortexLand is for sale, not yet bought";
+  EXPECT_FALSE(vortex->_openedGroup->activeSelf());
+  EXPECT_EQ(tile(LevelGroup::Enemies)->_starsText->text, "15/15");
+}
+
 std::string RunName(const ::testing::TestParamInfo<LevelRun>& info) {
   std::string n = info.param.level;
   for (auto& c : n)
@@ -216,6 +294,11 @@ std::string RunName(const ::testing::TestParamInfo<LevelRun>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
                                                              LevelRun{"Intro/3", "next"}, LevelRun{"Intro/4", "groups"}),
+                         RunName);
+INSTANTIATE_TEST_SUITE_P(Enemies, LevelRuns,
+                         ::testing::Values(LevelRun{"Enemies/1", "next"}, LevelRun{"Enemies/2", "next"},
+                                           LevelRun{"Enemies/3", "next"}, LevelRun{"Enemies/4", "next"},
+                                           LevelRun{"Enemies/5", "groups"}),
                          RunName);
 INSTANTIATE_TEST_SUITE_P(VortexLand, LevelRuns,
                          ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"}), RunName);
