@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/GameTypes.h"
+#include "feedback/SoundManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"
 #include "progress/ProgressStore.h"
 
@@ -11,7 +13,7 @@ namespace wf::test {
 
 /// While it lives: every component type is registered, the game's analytics go
 /// to a closed port on this machine (nothing leaves it, nothing waits), haptics
-/// are silent, and the progress ledgers start from what the store holds. Make it
+/// and sounds are silent, and the progress ledgers start from what the store holds. Make it
 /// the first member of a fixture, so it outlives the fixture's host.
 class QuietGame {
 public:
@@ -20,10 +22,13 @@ public:
     setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
     setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
     haptics_ = Haptics::SetBackend(std::make_shared<SilentHaptics>());
+    audio_ = Audio::SetBackend(std::make_shared<SilentAudio>());
+    SoundManager::Reset();
     ProgressStore::ResetCaches();
   }
   ~QuietGame() {
     ProgressStore::ResetCaches();
+    Audio::SetBackend(audio_);
     Haptics::SetBackend(haptics_);
   }
   QuietGame(const QuietGame&) = delete;
@@ -31,6 +36,7 @@ public:
 
 private:
   std::shared_ptr<IHapticsBackend> haptics_;
+  std::shared_ptr<IAudioBackend> audio_;
 };
 
 }  // namespace wf::test

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "control/ControlSchemes.h"
+#include "feedback/SoundManager.h"
 #include "flight/Engine.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
@@ -56,6 +57,7 @@ Vector2 SlingshotForceProcessor::CalculateKickForce() const {
 void SlingshotForceProcessor::EnterPullMode() {
   isKickPreparing_ = true;
   Time::SetTimeScale(timeScale);
+  SoundManager::Play(Sfx::PullStart);
 }
 
 void SlingshotForceProcessor::ExitPullMode() {

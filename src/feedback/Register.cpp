@@ -2,6 +2,7 @@
 #include "feedback/CameraFollow.h"
 #include "feedback/Character.h"
 #include "feedback/Haptic.h"
+#include "feedback/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Fields.h"
 
@@ -17,6 +18,8 @@ void RegisterFeedbackTypes() {
   r.Register<CharacterScaler>("CharacterScaler");
   r.Register<CharacterTrailScaler>("CharacterTrailScaler");
   BehaviourRegistry::Global().Register<ReturnTuvrikAnimation>("ReturnTuvrikAnimation");
+  // Every button of every scene taps: hooked once with the game's types.
+  SoundManager::Install();
 }
 
 }  // namespace wf

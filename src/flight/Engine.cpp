@@ -8,6 +8,7 @@
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/FxManager.h"
 #include "feedback/Haptic.h"
+#include "feedback/SoundManager.h"
 #include "hud/FuelBarUIController.h"
 #include "hud/ShakeUIElement.h"
 #include "platform/core/Log.h"
@@ -91,10 +92,12 @@ int Engine::GetFuelRequired(float kickForce) const {
 Vector2 Engine::Energize(Vector2 kick) {
   ITank* t = tank();
   int quantity = TankQuantity();
+  Sfx sound = Sfx::Kick;
   if (quantity < 1) {
     // Empty tank: a fixed small force in the kick's direction, for free.
     kick = kick.normalized() * static_cast<float>(minForce);
     ShakeFuelBar();
+    sound = Sfx::FuelEmpty;
   } else {
     int fuel = GetFuelRequired(kick.magnitude());
     if (quantity <= fuel) ShakeFuelBar();
@@ -102,18 +105,20 @@ Vector2 Engine::Energize(Vector2 kick) {
       // Cut to the force that the remaining fuel buys.
       fuel = quantity;
       kick = (kick.normalized() * static_cast<float>(fuel)) * static_cast<float>(FuelConsumptionRatio);
+      sound = Sfx::KickShort;
     }
     // Called for a free kick too: the tank decides what a change of 0 plays.
     t->Add(-fuel, true);
   }
-  RunFxAndVibration(kick);
+  RunFxAndVibration(kick, sound);
   return kick;
 }
 
-void Engine::RunFxAndVibration(Vector2 kick) {
+void Engine::RunFxAndVibration(Vector2 kick, Sfx sound) {
   if (kick.magnitude() > 0) {
     FxManager::RunFx(_fx, transform().position());
     VibrationManager::Run(_vibration);
+    SoundManager::Play(sound);
   }
 }
 

@@ -4,6 +4,7 @@
 // and returns their sum. With an empty tank a kick still gives a small fixed
 // force. Running short of fuel shakes the fuel bar, the player's only warning.
 #pragma once
+#include "feedback/SoundManager.h"
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
@@ -59,7 +60,7 @@ public:
 private:
   Vector2 Energize(Vector2 kick);
   void ShakeFuelBar();
-  void RunFxAndVibration(Vector2 kick);
+  void RunFxAndVibration(Vector2 kick, Sfx sound);
   int TankQuantity() const;
 
   Ref<SlingshotForceProcessor> slingshotMotionControl;

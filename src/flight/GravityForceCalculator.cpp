@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "feedback/SoundManager.h"
 #include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -153,6 +154,10 @@ Vector2 GravityForceCalculator::Get(ForcePoint& point) {
   for (int i = 0; i < virt.count; ++i) others_.push_back(&virt.points[i]);
   for (const StaticPoint& s : staticObjects_)
     if (!s.component || s.owner) others_.push_back(s.point);
+  // A black hole that takes the ship (none held it at the last step) is heard.
+  const BlackHole* captor = GetCapturingBlackHole(*point.MassPoint, others_);
+  if (captor && captor != captor_) SoundManager::Play(Sfx::Capture);
+  captor_ = captor;
   return GetAcceleration(*point.MassPoint, others_);
 }
 

@@ -96,6 +96,8 @@ private:
   std::vector<PathEntry> paths_;
   // Reused every step: the virtual points followed by the static ones.
   std::vector<const IMassPoint*> others_;
+  // The black hole holding the ship at the last step, for the capture sound.
+  const BlackHole* captor_ = nullptr;
 };
 
 /// Whether `c` is a game script, as opposed to one of the game engine's own

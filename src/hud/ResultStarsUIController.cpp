@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "feedback/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 
@@ -40,11 +41,13 @@ Routine ResultStarsUIController::StartStarsAnimation() {
 Routine ResultStarsUIController::ShowStar(int index, int total) {
   if (index >= total) co_return;
   GameObject* slot = _stars[static_cast<size_t>(index)].get();
-  if (ResultStar* star = slot ? slot->GetComponent<ResultStar>() : nullptr)
+  if (ResultStar* star = slot ? slot->GetComponent<ResultStar>() : nullptr) {
     star->Show();
-  else
+    SoundManager::PlayResultStar(index);
+  } else {
     Debug::LogWarning("ResultStarsUIController on '" + name() + "', field '_stars[" + std::to_string(index) +
                       "]': no ResultStar to pop");
+  }
   co_await Wait(kStarInterval);
   StartCoroutine(ShowStar(index + 1, total));
 }

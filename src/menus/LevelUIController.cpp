@@ -1,5 +1,6 @@
 #include "menus/LevelUIController.h"
 
+#include "feedback/SoundManager.h"
 #include "levels/Levels.h"
 #include "progress/GameManager.h"
 #include "progress/StarsManager.h"
@@ -33,6 +34,8 @@ void LevelUIController::Start() {
   if (_selectedLevel) _selectedLevel->SetActive(_state == UILevelState::_selected);
 }
 
-void LevelUIController::StartLevel() { GameManager::instance()->StartLevel(_levelId); }
+void LevelUIController::StartLevel() {
+  if (!GameManager::instance()->StartLevel(_levelId)) SoundManager::Play(Sfx::Locked);
+}
 
 }  // namespace wf

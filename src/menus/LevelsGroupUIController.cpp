@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "feedback/SoundManager.h"
 #include "hud/ShakeUIElement.h"
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"
@@ -36,14 +37,18 @@ void LevelsGroupUIController::Start() {
   SetText(_starsNeededText, std::to_string(price));
 }
 
-void LevelsGroupUIController::OpenLevelsMenu() { GameManager::instance()->OpenLevelsMenu(_group); }
+void LevelsGroupUIController::OpenLevelsMenu() {
+  GameManager* gm = GameManager::instance();
+  if (gm->IsGroupPaymentRequired(_group)) SoundManager::Play(Sfx::Locked);
+  gm->OpenLevelsMenu(_group);
+}
 
 void LevelsGroupUIController::UnlockLevelsMenu() {
   GameManager* gm = GameManager::instance();
   if (!gm->IsGroupPaymentRequired(_group)) return;
   // The drop follows the request without looking at its result: the unlock
   // control is reachable in the ready look only, where the purchase succeeds.
-  gm->BuyGroup(_group);
+  if (gm->BuyGroup(_group)) SoundManager::Play(Sfx::Unlock);
 
   GameObject* lock = _lock.get();
   if (!lock) {

@@ -1,6 +1,7 @@
 #include "progress/GameManager.h"
 
 #include "feedback/LogManager.h"
+#include "feedback/SoundManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
@@ -192,6 +193,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 
 void GameManager::Update() {
   if (!_isGameStarted) return;
+  SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
   ProgressionAnalytics::Instance().Pump();
 }

@@ -4,6 +4,7 @@
 
 #include "feedback/FxManager.h"
 #include "feedback/Haptic.h"
+#include "feedback/SoundManager.h"
 #include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "progress/GameManager.h"
@@ -59,6 +60,7 @@ void Exit::OnTriggerEnter2D(Collider2D& other) {
   if (other.gameObject().tag != "Player") return;
   FxManager::RunFx(_fx, transform().position());
   VibrationManager::Run(_vibration);
+  SoundManager::Play(Sfx::Exit);
   GameManager::instance()->CompleteLevel(0.5f);
   other.gameObject().SetActive(false);
 }

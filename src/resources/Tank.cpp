@@ -2,6 +2,7 @@
 
 #include "feedback/FxManager.h"
 #include "feedback/Haptic.h"
+#include "feedback/SoundManager.h"
 #include "hud/FuelBarUIController.h"
 #include "hud/ShakeUIElement.h"
 #include "platform/host/Runtime.h"
@@ -37,7 +38,12 @@ void Tank::RunFx(int change) {
     FxManager::RunFx(_decrementFx, at);
 }
 
-void PlayerTank::Awake() { Add(Initial, false); }
+void PlayerTank::Awake() {
+  // The first fill is the level's start, not a pickup: no sound.
+  filling_ = true;
+  Add(Initial, false);
+  filling_ = false;
+}
 
 int PlayerTank::Add(int change, bool runFx) {
   int real = Tank::Add(change, runFx);
@@ -50,7 +56,20 @@ int PlayerTank::Add(int change, bool runFx) {
   return real;
 }
 
+void PlayerTank::RunSound(int change) {
+  if (filling_ || change == 0) return;
+  if (change > 0) {
+    SoundManager::PlayPickup(static_cast<int>(UnitType));
+  } else if (UnitType == wf::UnitType::Health) {
+    SoundManager::Play(Quantity <= 0 ? Sfx::ShipLost : Sfx::Hit);
+  } else if (UnitType == wf::UnitType::Fuel && Quantity <= 0) {
+    // Fuel leaves the tank only to pay a kick, whose own sound has played.
+    SoundManager::Play(Sfx::FuelEmpty);
+  }
+}
+
 void PlayerTank::RunEffects(int change) {
+  RunSound(change);
   if (change > 0) {
     VibrationManager::Run(_incrementVibration);
     if (UnitType == wf::UnitType::Fuel) {

@@ -92,6 +92,8 @@ public:
 
 private:
   void RunEffects(int change);
+  void RunSound(int change);
+  bool filling_ = false;
 };
 
 /// The first player tank of `type` on `ship`, or null.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Draw.h"
 #include "platform/scene/Fields.h"
@@ -68,6 +69,9 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
   RegisterPlatformTypes();
+  // Sound plays into SDL's dummy device: nothing is heard, nothing waits for a
+  // sound card. SDL_AUDIODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   clock_ = std::make_shared<FakeClock>();
   storePath_ = options_.storePath;
   if (storePath_.empty()) {
@@ -133,6 +137,7 @@ WindowedHost::WindowedHost(Options options) : options_(std::move(options)), sdl_
 
 WindowedHost::~WindowedHost() {
   runtime_.reset();
+  Audio::Shutdown();  // the device closes while SDL is still up
   if (sdl_->renderer) {
     ReleaseRenderer(sdl_->renderer);  // its cached textures go with it
     SDL_DestroyRenderer(sdl_->renderer);

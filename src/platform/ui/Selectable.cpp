@@ -100,6 +100,16 @@ void Selectable::OnPointerInside(bool inside) {
 void Button::Press() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   onClick.Invoke();
+  // The handler may have destroyed this button's object; that happens at the
+  // end of the frame, so the button is still whole here.
+  if (auto& observer = ClickObserver()) observer(*this);
 }
+
+std::function<void(Button&)>& Button::ClickObserver() {
+  static std::function<void(Button&)> observer;
+  return observer;
+}
+
+void Button::SetClickObserver(std::function<void(Button&)> observer) { ClickObserver() = std::move(observer); }
 
 }  // namespace wf

@@ -1,6 +1,8 @@
 // Controls that react to the pointer: the Selectable base (interactable flag,
 // colour-tint transition between its visual states) and the Button.
 #pragma once
+#include <functional>
+
 #include "platform/scene/Fields.h"
 #include "platform/ui/EventHook.h"
 #include "platform/ui/EventSystem.h"
@@ -91,9 +93,17 @@ public:
     f.Add("onClick", &Button::onClick);
   }
 
-  /// Runs onClick when the button is active and interactable.
+  /// Runs onClick when the button is active and interactable, then the click
+  /// observer.
   void Press();
   void OnPointerClick() override { Press(); }
+
+  /// Called after every button's onClick, with the button (the game's tap
+  /// sound hangs here, so no button needs one of its own). Empty to clear.
+  static void SetClickObserver(std::function<void(Button&)> observer);
+
+private:
+  static std::function<void(Button&)>& ClickObserver();
 };
 
 }  // namespace wf

@@ -1,0 +1,194 @@
+// The game's sounds: what a real level asks for when the player kicks, picks
+// something up, hits a mine, falls into a black hole and reaches the exit;
+// which music each scene plays; and that every sound file exists and decodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/GameTestSupport.h"
+#include "control/SlingshotForceProcessor.h"
+#include "feedback/SoundManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/host/Hosts.h"
+#include "platform/physics/Physics.h"
+#include "resources/Tank.h"
+
+namespace wf {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Sounds : public ::testing::Test {
+protected:
+  void SetUp() override {
+    recorder = std::make_shared<RecordingAudio>();
+    Audio::SetBackend(recorder);
+    HeadlessHost::Options o;
+    o.contentRoot = WF_SOURCE_ROOT;
+    host = std::make_unique<HeadlessHost>(o);
+  }
+  void TearDown() override { host.reset(); }
+
+  void Load(const std::string& level) {
+    std::string err;
+    ASSERT_TRUE(host->LoadScene("Scenes/Levels/" + level, &err)) << err;
+    host->Step(2);
+    ship = FindWithTag("Player");
+    ASSERT_NE(ship, nullptr);
+    recorder->requests.clear();
+  }
+  // Effects asked for since the last call.
+  Names Heard() {
+    Names out = recorder->effects();
+    recorder->requests.clear();
+    return out;
+  }
+  void MoveShipTo(const std::string& object) {
+    GameObject* target = host->runtime().Find(object);
+    ASSERT_NE(target, nullptr) << object;
+    auto* body = ship->GetComponent<Rigidbody2D>();
+    body->SetVelocity({0, 0});
+    ship->transform().SetPosition(target->transform().position());
+  }
+
+  test::QuietGame quiet;
+  std::shared_ptr<RecordingAudio> recorder;
+  std::unique_ptr<HeadlessHost> host;
+  GameObject* ship = nullptr;
+};
+
+// True when `wanted` appears in `heard` in this order (other sounds may come between).
+bool InOrder(const Names& heard, const Names& wanted) {
+  auto it = heard.begin();
+  for (const std::string& w : wanted) {
+    it = std::find(it, heard.end(), w);
+    if (it == heard.end()) return false;
+    ++it;
+  }
+  return true;
+}
+
+std::string Join(const Names& names) {
+  std::string s;
+  for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+TEST_F(Sounds, AWinningPlayIsHeardFromThePullToTheLastResultStar) {
+  std::string err;
+  InputScript script;
+  ASSERT_TRUE(InputScript::Load(WF_TEST_DATA "/runs/Intro/1.json", script, err)) << err;
+  ASSERT_TRUE(host->LoadScene("Scenes/Levels/Intro/1", &err)) << err;
+  host->SetInput(std::move(script));
+  int frame = 0;
+  while (Prefs::GetString("progress.levels.passed").empty() && frame++ < 60 * 60) host->Step(1);
+  host->StepSeconds(2.5);  // the victory screen and its three stars
+
+  const Names heard = recorder->effects();
+  EXPECT_TRUE(InOrder(heard, {"tap", "pull", "kick", "pickup-star", "exit", "star-1", "star-2", "star-3"}))
+      << Join(heard);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "pickup-star"), 3) << Join(heard);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "pull"), std::count(heard.begin(), heard.end(), "kick"))
+      << "every pull ends in a paid kick here: " << Join(heard);
+  EXPECT_EQ(Audio::music(), "music-intro");
+}
+
+TEST_F(Sounds, AKickSoundsAsTheFuelPaysIt) {
+  // The ship pays 1 fuel per 30 force units.
+  struct Case {
+    int fuel;
+    float kick;
+    Names heard;
+  } const cases[] = {
+      {70, 300, {"kick"}},                      // 10 of 70
+      {10, 300, {"kick", "fuel-empty"}},        // exactly the last 10
+      {4, 300, {"kick-short", "fuel-empty"}},   // cut to what 4 buy
+      {0, 300, {"fuel-empty"}},                 // the small free push of an empty tank
+      {70, 0, {}},                              // a tap without a pull moves nothing
+  };
+  for (const Case& c : cases) {
+    Load("Intro/3");
+    PlayerTank* fuel = FindPlayerTank(ship, UnitType::Fuel);
+    fuel->Quantity = c.fuel;
+    ship->GetComponentInChildren<SlingshotForceProcessor>()->Kicks.push_back({0, c.kick});
+    host->Step(3);
+    // One physics step: the order between the kick and the tank is not heard.
+    Names heard = Heard(), wanted = c.heard;
+    std::sort(heard.begin(), heard.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(heard, wanted) << "fuel " << c.fuel << ", kick " << c.kick;
+  }
+}
+
+TEST_F(Sounds, WhatTheShipMeetsIsHeardOnce) {
+  Load("Intro/3");
+  MoveShipTo("Star 1");
+  host->Step(3);
+  EXPECT_EQ(Heard(), Names{"pickup-star"});
+
+  MoveShipTo("Mine");
+  host->Step(3);
+  EXPECT_EQ(Heard(), Names{"hit"});
+
+  MoveShipTo("Repair Kit");  // repairs what the mine took
+  host->Step(3);
+  EXPECT_EQ(Heard(), Names{"pickup-health"});
+
+  MoveShipTo("Black Hole Low");
+  host->Step(10);  // held for several steps: one capture
+  EXPECT_EQ(Heard(), Names{"capture"});
+
+  MoveShipTo("Exit");
+  host->Step(3);
+  EXPECT_EQ(Heard(), Names{"exit"});
+  host->StepSeconds(2.5);
+  EXPECT_EQ(Heard(), Names{"star-1"}) << "one star was brought to the exit";
+}
+
+TEST(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
+  test::QuietGame quiet;
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  HeadlessHost host(o);
+  Audio::Shutdown();  // drop the quiet backend: SDL_mixer on the dummy driver
+  Audio::Initialize();
+  ASSERT_STREQ(Audio::backend().name(), "sdl-mixer");
+
+  Names names;
+  for (Sfx s : kAllSfx) names.push_back(SoundManager::Name(s));
+  for (int i = 1; i <= SoundManager::kResultStarSounds; ++i) names.push_back("star-" + std::to_string(i));
+  for (const std::string& n : names) {
+    EXPECT_FALSE(Audio::FileOf(n).empty()) << n;
+    Audio::PlayEffect(n);
+  }
+  for (const char* scene : {"Assets/Scenes/Main.json", "Assets/Scenes/Levels/Intro/1.json",
+                            "Assets/Scenes/Levels/Enemies/1.json", "Assets/Scenes/Levels/VortexLand/1.json",
+                            "Assets/Scenes/Levels/CircleWorld/1.json"}) {
+    std::string track = SoundManager::MusicFor(scene);
+    EXPECT_FALSE(Audio::FileOf(track).empty()) << track;
+    Audio::PlayMusic(track, 0);
+  }
+  EXPECT_FALSE(host.log().Contains("Audio:", LogKind::Warning)) << "a sound is missing or does not decode";
+  Audio::Shutdown();
+}
+
+TEST(SoundFiles, EachSceneHasItsLoop) {
+  test::QuietGame quiet;
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  HeadlessHost host(o);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Assets/Scenes/Main.json", "music-menu"},
+      {"Assets/Scenes/LevelGroupsMenu.json", "music-menu"},
+      {"Assets/Scenes/Levels/Enemies/LevelsMenu.json", "music-menu"},
+      {"Assets/Scenes/Levels/Intro/3.json", "music-intro"},
+      {"Assets/Scenes/Levels/Enemies/2.json", "music-enemies"},
+      {"Assets/Scenes/Levels/VortexLand/5.json", "music-vortexland"},
+      {"Assets/Scenes/Levels/CircleWorld/1.json", "music-circleworld"},
+      {"Assets/Scenes/Levels/Test/1.json", "music-menu"},  // no loop of its own
+  };
+  for (auto [scene, track] : cases) EXPECT_EQ(SoundManager::MusicFor(scene), track) << scene;
+}
+
+}  // namespace
+}  // namespace wf
