@@ -39,7 +39,7 @@ public:
   float ParallaxFactor = 0;
 
   template <class F> static void Fields(F& f) {
-    f.Add("MaxStars", &Starfield::MaxStars);
+    f.Add("MaxStars", &Starfield::MaxStars).Range(0, 10000);
     f.Add("StarSize", &Starfield::StarSize);
     f.Add("StarSizeRange", &Starfield::StarSizeRange);
     f.Add("AutoFieldSize", &Starfield::AutoFieldSize);

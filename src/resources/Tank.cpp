@@ -13,15 +13,16 @@
 namespace wf {
 
 int Tank::Add(int change, bool runFx) {
-  int sum = Quantity + change;
-  int real = change;
+  // In 64 bits: a change near the limits of an int must not wrap.
+  const int64_t sum = static_cast<int64_t>(Quantity) + change;
+  int64_t real = change;
   if (sum < 0)
-    real = -Quantity;
+    real = -static_cast<int64_t>(Quantity);
   else if (sum > Volume)
-    real = Volume - Quantity;
-  Quantity += real;
-  if (runFx) RunFx(real);
-  return real;
+    real = static_cast<int64_t>(Volume) - Quantity;
+  Quantity = static_cast<int>(Quantity + real);
+  if (runFx) RunFx(static_cast<int>(real));
+  return static_cast<int>(real);
 }
 
 void Tank::RunFx(int change) {

@@ -40,9 +40,9 @@ public:
   PrefabRef _fullFx;
 
   template <class F> static void Fields(F& f) {
-    f.Add("Volume", &Tank::Volume);
-    f.Add("Quantity", &Tank::Quantity);
-    f.Add("Traction", &Tank::Traction);
+    f.Add("Volume", &Tank::Volume).Range(0, 1000000);
+    f.Add("Quantity", &Tank::Quantity).Range(0, 1000000);
+    f.Add("Traction", &Tank::Traction).Range(-1000000, 1000000);
     f.Add("UnitType", &Tank::UnitType);
     f.Add("_incrementFx", &Tank::_incrementFx);
     f.Add("_decrementFx", &Tank::_decrementFx);
@@ -78,7 +78,7 @@ public:
 
   template <class F> static void Fields(F& f) {
     Tank::Fields(f);
-    f.Add("Initial", &PlayerTank::Initial);
+    f.Add("Initial", &PlayerTank::Initial).Range(-1000000, 1000000);
     f.Add("_incrementVibration", &PlayerTank::_incrementVibration);
     f.Add("_decrementVibration", &PlayerTank::_decrementVibration);
     f.Add("_emptyVibration", &PlayerTank::_emptyVibration);

@@ -211,6 +211,8 @@ public:
   void SetActive(bool active);
 
   Scene* scene() const { return scene_; }
+  /// The runtime the object lives in; null while it is built off-line.
+  Runtime* runtime() const { return runtime_; }
   /// Unique for the run; never reused.
   uint64_t id() const { return id_; }
   bool destroyed() const { return destroyed_; }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -15,16 +17,78 @@ struct KindName {
 constexpr KindName kKinds[] = {{PointerEvent::Kind::MouseDown, "mouse-down"}, {PointerEvent::Kind::MouseMove, "mouse-move"},
                                {PointerEvent::Kind::MouseUp, "mouse-up"},     {PointerEvent::Kind::TouchDown, "touch-down"},
                                {PointerEvent::Kind::TouchMove, "touch-move"}, {PointerEvent::Kind::TouchUp, "touch-up"}};
+// Limits of a script: frames as the game's --frames takes them, coordinates a
+// screen could have, frame times the runtime would not cut anyway.
+constexpr int64_t kMaxFrame = 100000000;
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxFrameTime = 60;
+constexpr int kMaxFinger = 1000;
+constexpr size_t kMaxDepth = 32;
+
+struct TooDeep {};
+
+bool WholeNumber(const nlohmann::json& j, int64_t lo, int64_t hi, int64_t& out) {
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<int64_t>(u);
+  } else if (j.is_number_integer()) {
+    out = j.get<int64_t>();
+  } else {
+    return false;
+  }
+  return out >= lo && out <= hi;
+}
+
+bool Number(const nlohmann::json& j, double limit, double& out) {
+  if (!j.is_number()) return false;
+  out = j.get<double>();
+  return std::isfinite(out) && std::fabs(out) <= limit;
+}
 }  // namespace
 
 bool InputScript::Parse(const std::string& text, const std::string& file, InputScript& out, std::string& error) {
   using nlohmann::json;
   out = {};
   json doc;
+  // Where the parser is: "events[3].x" when a number there does not fit.
+  std::vector<std::pair<std::string, int64_t>> trail;  // key, or list index (-1 for objects)
+  auto where = [&] {
+    std::string w;
+    for (auto& [key, index] : trail)
+      w += index >= 0 ? "[" + std::to_string(index) + "]" : (w.empty() ? "" : ".") + key;
+    return w.empty() ? std::string() : " at " + w;
+  };
+  auto next = [&] {
+    if (!trail.empty() && trail.back().second >= 0) ++trail.back().second;
+  };
   try {
-    doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    error = file + ": not valid JSON: " + e.what();
+    doc = json::parse(
+        text,
+        [&](int, json::parse_event_t e, json& parsed) {
+          using E = json::parse_event_t;
+          if (e == E::object_start || e == E::array_start) {
+            if (trail.size() >= kMaxDepth) throw TooDeep{};
+            trail.push_back({std::string(), e == E::array_start ? 0 : -1});
+          } else if (e == E::key) {
+            if (!trail.empty()) trail.back().first = parsed.is_string() ? parsed.get<std::string>().substr(0, 40) : "";
+          } else if (e == E::value) {
+            next();
+          } else {
+            if (!trail.empty()) trail.pop_back();
+            next();
+          }
+          return true;
+        },
+        true, true);
+  } catch (const TooDeep&) {
+    error = file + where() + ": lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  } catch (const json::out_of_range& e) {
+    error = file + where() + ": number out of range: " + std::string(e.what()).substr(0, 200);
+    return false;
+  } catch (const json::exception& e) {
+    error = file + ": not valid JSON: " + std::string(e.what()).substr(0, 300);
     return false;
   }
   if (!doc.is_object()) {
@@ -39,8 +103,9 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
   for (size_t i = 0; i < events.size(); ++i) {
     const json& e = events[i];
     std::string where = file + ": events[" + std::to_string(i) + "]: ";
-    if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 1) {
-      error = where + "needs \"frame\", a whole number from 1";
+    int64_t frame = 0;
+    if (!e.is_object() || !e.contains("frame") || !WholeNumber(e["frame"], 1, kMaxFrame, frame)) {
+      error = where + "needs \"frame\", a whole number from 1 to " + std::to_string(kMaxFrame);
       return false;
     }
     if (!e.contains("type") || !e["type"].is_string()) {
@@ -53,22 +118,25 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
     for (auto& k : kKinds)
       if (type == k.name) { pe.kind = k.kind; found = true; }
     if (!found) {
-      error = where + "unknown type '" + type + "'";
+      error = where + "unknown type '" + type.substr(0, 60) + "'";
       return false;
     }
-    if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number()) {
-      error = where + "needs numbers \"x\" and \"y\" (screen pixels, origin bottom left)";
+    double x = 0, y = 0;
+    if (!e.contains("x") || !e.contains("y") || !Number(e["x"], kMaxCoordinate, x) ||
+        !Number(e["y"], kMaxCoordinate, y)) {
+      error = where + "needs numbers \"x\" and \"y\" (screen pixels, origin bottom left, at most 1e6 either way)";
       return false;
     }
-    pe.position = {e["x"].get<float>(), e["y"].get<float>()};
+    pe.position = {static_cast<float>(x), static_cast<float>(y)};
     if (e.contains("finger")) {
-      if (!e["finger"].is_number_integer()) {
-        error = where + "\"finger\" must be a whole number";
+      int64_t finger = 0;
+      if (!WholeNumber(e["finger"], 0, kMaxFinger, finger)) {
+        error = where + "\"finger\" must be a whole number from 0 to " + std::to_string(kMaxFinger);
         return false;
       }
-      pe.fingerId = e["finger"].get<int>();
+      pe.fingerId = static_cast<int>(finger);
     }
-    out.events.emplace(e["frame"].get<int>(), pe);
+    out.events.emplace(static_cast<int>(frame), pe);
   }
   if (doc.contains("frameTimes")) {
     const json& ft = doc["frameTimes"];
@@ -76,12 +144,17 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
       error = file + ": \"frameTimes\" must be a list of seconds";
       return false;
     }
-    for (auto& t : ft) {
-      if (!t.is_number() || t.get<double>() < 0) {
-        error = file + ": \"frameTimes\" must hold non-negative numbers";
+    if (ft.size() > static_cast<size_t>(kMaxFrame)) {
+      error = file + ": \"frameTimes\" has more than " + std::to_string(kMaxFrame) + " frames";
+      return false;
+    }
+    for (size_t i = 0; i < ft.size(); ++i) {
+      double t = 0;
+      if (!Number(ft[i], kMaxFrameTime, t) || t < 0) {
+        error = file + ": frameTimes[" + std::to_string(i) + "]: must be seconds from 0 to 60";
         return false;
       }
-      out.frameTimes.push_back(t.get<double>());
+      out.frameTimes.push_back(t);
     }
   }
   return true;

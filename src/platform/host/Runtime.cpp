@@ -518,6 +518,22 @@ bool Runtime::ParseAndCommitScene(const std::string& path, std::string* error) {
     if (error) *error = err;
     return false;
   }
+  CommitScene(path, built);
+  return true;
+}
+
+bool Runtime::LoadSceneText(const std::string& text, const std::string& path, std::string* error) {
+  LoadedScene built;
+  std::string err;
+  if (!loader_->BuildSceneFromText(text, path, built, err)) {
+    if (error) *error = err;
+    return false;
+  }
+  CommitScene(path, built);
+  return true;
+}
+
+void Runtime::CommitScene(const std::string& path, LoadedScene& built) {
   // The old scenes end while they are still active, so end-of-scene reports
   // name the scene that ends.
   for (auto& go : objects_)
@@ -535,7 +551,6 @@ bool Runtime::ParseAndCommitScene(const std::string& path, std::string* error) {
   scenes_.push_back(std::move(scene));
   physics_->SetGravity(built.gravity);
   Commit(built.objects, active_);
-  return true;
 }
 
 // ---- static entry points -------------------------------------------------------

@@ -29,6 +29,7 @@ class PhysicsWorld;
 class KeyValueStore;
 class SceneLoader;
 class Prefab;
+struct LoadedScene;
 
 /// A loaded scene: its name (file name without extension) and its path as the
 /// engine reports it ("Assets/Scenes/Levels/Intro/1.json").
@@ -147,6 +148,9 @@ public:
   /// Loads `ref` at once in place of the open scenes (hosts, at start-up and in
   /// tests). On failure the open scenes stay and `error` says why.
   bool LoadSceneNow(const std::string& ref, std::string* error = nullptr);
+  /// Loads a scene from JSON text at once, as if it were the file `path`
+  /// (tools and tests). On failure the open scenes stay and `error` says why.
+  bool LoadSceneText(const std::string& text, const std::string& path, std::string* error = nullptr);
   Scene& activeScene() { return *active_; }
   const Scene& activeScene() const { return *active_; }
   /// Scene file path (as reported) for a reference, or empty when none exists.
@@ -224,6 +228,7 @@ private:
   void DestroyNow(GameObject& go);
   void ReplaceScenes(const std::string& path);
   bool ParseAndCommitScene(const std::string& path, std::string* error);
+  void CommitScene(const std::string& path, LoadedScene& built);
   void ResumeRoutine(size_t index);
 
   RuntimeOptions options_;

@@ -1,5 +1,6 @@
 #include "platform/path/BezierPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -56,15 +57,31 @@ PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed
     return out;
   }
 
-  // Measure: a fine polyline through the curve with its running length.
-  const float step = spacing / accuracy;
+  // Measure: a fine polyline through the curve with its running length. A
+  // path too long for its spacing is measured and sampled more coarsely, so
+  // that no path holds more than kMaxVertices points.
+  float step = spacing / accuracy;
+  double hullSum = 0;
+  for (size_t s = 0; s < segments; ++s) {
+    Vector2 a = bezier[3 * s], c1 = bezier[3 * s + 1], c2 = bezier[3 * s + 2];
+    Vector2 b = bezier[(3 * s + 3) % bezier.size()];
+    hullSum += static_cast<double>(Vector2::Distance(a, c1)) + Vector2::Distance(c1, c2) + Vector2::Distance(c2, b);
+  }
+  if (!std::isfinite(hullSum) || !std::isfinite(step) || !(step > 0)) {
+    out.points_.push_back(bezier[0]);
+    return out;
+  }
+  if (hullSum / step > kMaxVertices) {
+    step = static_cast<float>(hullSum / kMaxVertices);
+    spacing = step * accuracy;
+  }
   std::vector<Vector2> line{bezier[0]};
   std::vector<float> run{0};
   for (size_t s = 0; s < segments; ++s) {
     Vector2 a = bezier[3 * s], c1 = bezier[3 * s + 1], c2 = bezier[3 * s + 2];
     Vector2 b = bezier[(3 * s + 3) % bezier.size()];
     float hull = Vector2::Distance(a, c1) + Vector2::Distance(c1, c2) + Vector2::Distance(c2, b);
-    int divisions = std::max(1, static_cast<int>(std::ceil(hull / step)));
+    int divisions = std::clamp(static_cast<int>(std::min(std::ceil(hull / step), 1e9f)), 1, kMaxVertices);
     for (int k = 1; k <= divisions; ++k) {
       Vector2 p = Cubic(a, c1, c2, b, static_cast<float>(k) / static_cast<float>(divisions));
       run.push_back(run.back() + Vector2::Distance(line.back(), p));
@@ -78,7 +95,9 @@ PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed
   }
 
   // Resample at equal arc lengths; an open path keeps both ends exactly.
-  const int intervals = std::max(1, static_cast<int>(std::lround(out.length_ / spacing)));
+  const int intervals =
+      std::clamp(static_cast<int>(std::min(std::round(out.length_ / spacing), static_cast<float>(kMaxVertices))), 1,
+                 kMaxVertices);
   const double interval = static_cast<double>(out.length_) / intervals;
   const int count = closed ? intervals : intervals + 1;
   out.points_.reserve(static_cast<size_t>(count));

@@ -35,6 +35,8 @@ template <> struct FieldCodec<BezierAnchor> {
 /// The built path: evenly spaced vertices along the curve, world units.
 class PathVertices {
 public:
+  /// Most vertices (and measuring samples) one path holds.
+  static constexpr int kMaxVertices = 100000;
   /// The vertices as 2D world positions (x and y), in order; never empty.
   const std::vector<Vector2>& points() const { return points_; }
   /// Number of vertices (at least 1).
@@ -73,6 +75,7 @@ private:
 /// its right; `anchors` and `closed` are then not used.
 class BezierPath : public Component {
 public:
+  static constexpr size_t kMaxAnchors = 1000;
   std::vector<BezierAnchor> anchors;
   bool closed = false;
   float spacing = 0.1f;
@@ -80,11 +83,11 @@ public:
   float circleRadius = 0.0f;
 
   template <class F> static void Fields(F& f) {
-    f.Add("anchors", &BezierPath::anchors);
+    f.Add("anchors", &BezierPath::anchors).MaxCount(kMaxAnchors);
     f.Add("closed", &BezierPath::closed);
-    f.Add("spacing", &BezierPath::spacing);
-    f.Add("accuracy", &BezierPath::accuracy);
-    f.Add("circleRadius", &BezierPath::circleRadius);
+    f.Add("spacing", &BezierPath::spacing).Range(-1e4, 1e4);
+    f.Add("accuracy", &BezierPath::accuracy).Range(-1e3, 1e3);
+    f.Add("circleRadius", &BezierPath::circleRadius).Range(-1e5, 1e5);
   }
 
   /// The vertex path, built on the first request from the transform as it is

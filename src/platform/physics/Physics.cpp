@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
@@ -27,6 +28,52 @@ b2BodyType B2Type(RigidbodyType2D t) {
   return b2_dynamicBody;
 }
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// Box2D asserts (in release builds too) on positions, angles and velocities
+// that are not finite; far-off values overflow its sums. Values are checked
+// here before they reach it.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMaxSpeed = 1e5f;
+constexpr float kMaxForce = 1e9f;
+bool Sane(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool Sane(Vector2 v, float limit) { return Sane(v.x, limit) && Sane(v.y, limit); }
+bool SanePose(Vector3 p, float degrees) { return Sane(p.x, kMaxCoordinate) && Sane(p.y, kMaxCoordinate) && Sane(degrees, 1e7f); }
+
+// Box2D welds points closer than half a linear slop, wraps the rest in their
+// convex hull and asserts when fewer than three points remain or the hull has
+// no area. The same steps here tell whether it would accept the points.
+bool UsablePolygon(const std::vector<b2Vec2>& in) {
+  std::vector<b2Vec2> ps;
+  for (const b2Vec2& v : in) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+    bool unique = true;
+    for (const b2Vec2& p : ps)
+      if (b2DistanceSquared(v, p) < (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop)) unique = false;
+    if (unique) ps.push_back(v);
+  }
+  if (ps.size() < 3) return false;
+  size_t first = 0;
+  for (size_t i = 1; i < ps.size(); ++i)
+    if (ps[i].x > ps[first].x || (ps[i].x == ps[first].x && ps[i].y < ps[first].y)) first = i;
+  std::vector<b2Vec2> hull;
+  size_t at = first;
+  for (size_t guard = 0; guard <= ps.size(); ++guard) {
+    hull.push_back(ps[at]);
+    size_t next = 0;
+    for (size_t j = 1; j < ps.size(); ++j) {
+      if (next == at) { next = j; continue; }
+      b2Vec2 r = ps[next] - ps[at], v = ps[j] - ps[at];
+      float c = b2Cross(r, v);
+      if (c < 0 || (c == 0 && v.LengthSquared() > r.LengthSquared())) next = j;
+    }
+    at = next;
+    if (next == first) break;
+  }
+  if (hull.size() < 3 || hull.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
+  float area = 0;
+  for (size_t i = 1; i + 1 < hull.size(); ++i) area += 0.5f * b2Cross(hull[i] - hull[0], hull[i + 1] - hull[0]);
+  return area > 1e-5f;
+}
 }  // namespace
 
 struct TriggerEvent {
@@ -114,13 +161,15 @@ void PhysicsWorld::Step(float dt) {
     Transform& t = rb->transform();
     if (t.version() != rb->syncedVersion_) {
       Vector3 p = t.position();
-      b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+      if (SanePose(p, t.rotation())) b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+      else rb->ReportBadValue("position " + std::to_string(p.x) + ", " + std::to_string(p.y));
       rb->syncedVersion_ = t.version();
     }
     if (rb->movePosition_ || rb->moveRotation_) {
       b2Vec2 p = rb->movePosition_ ? B2(*rb->movePosition_) : b->GetPosition();
       float a = rb->moveRotation_ ? *rb->moveRotation_ * kDeg2Rad : b->GetAngle();
-      b->SetTransform(p, a);
+      if (SanePose(Vector3(p.x, p.y, 0), a)) b->SetTransform(p, a);
+      else rb->ReportBadValue("move to " + std::to_string(p.x) + ", " + std::to_string(p.y));
       rb->movePosition_.reset();
       rb->moveRotation_.reset();
     }
@@ -131,7 +180,8 @@ void PhysicsWorld::Step(float dt) {
     Transform& t = c->transform();
     Vector3 p = t.position();
     if (c->ownBody_ && (c->ownBody_->GetPosition().x != p.x || c->ownBody_->GetPosition().y != p.y ||
-                        c->ownBody_->GetAngle() != t.rotation() * kDeg2Rad))
+                        c->ownBody_->GetAngle() != t.rotation() * kDeg2Rad) &&
+        SanePose(p, t.rotation()))
       c->ownBody_->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
   }
 
@@ -147,27 +197,45 @@ void PhysicsWorld::Step(float dt) {
 
 // ---- Rigidbody2D ---------------------------------------------------------------
 
-static PhysicsWorld::Impl& WorldOf() { return Runtime::Current()->physics().impl(); }
+// The physics world of the component's own runtime: with several runtimes
+// alive (two hosts in one test), a body must go back to the world it came from.
+static PhysicsWorld::Impl* WorldOf(const Component& c) {
+  Runtime* rt = c.gameObject().runtime();
+  if (!rt) rt = Runtime::Current();
+  return rt ? &rt->physics().impl() : nullptr;
+}
+
+void Rigidbody2D::ReportBadValue(const std::string& what) {
+  if (reportedBadValue_) return;
+  reportedBadValue_ = true;
+  Debug::LogError("Rigidbody2D on '" + name() + "': " + what + " is out of the physics range; the body keeps its last pose");
+}
 
 b2Body* Rigidbody2D::EnsureBody() {
   if (body_) return body_;
+  PhysicsWorld::Impl* world = WorldOf(*this);
+  if (!world) return nullptr;
   b2BodyDef def;
   def.type = B2Type(bodyType);
   Vector3 p = transform().position();
-  def.position = b2Vec2(p.x, p.y);
-  def.angle = transform().rotation() * kDeg2Rad;
-  def.linearDamping = drag;
-  def.angularDamping = angularDrag;
-  def.gravityScale = gravityScale;
+  if (SanePose(p, transform().rotation())) {
+    def.position = b2Vec2(p.x, p.y);
+    def.angle = transform().rotation() * kDeg2Rad;
+  } else {
+    ReportBadValue("position " + std::to_string(p.x) + ", " + std::to_string(p.y));
+  }
+  def.linearDamping = Sane(drag, 1e6f) ? std::max(drag, 0.0f) : 0.0f;
+  def.angularDamping = Sane(angularDrag, 1e6f) ? std::max(angularDrag, 0.0f) : 0.0f;
+  def.gravityScale = Sane(gravityScale, 1e6f) ? gravityScale : 1.0f;
   def.fixedRotation = freezeRotation;
-  def.linearVelocity = B2(startVelocity);
+  def.linearVelocity = Sane(startVelocity, kMaxSpeed) ? B2(startVelocity) : b2Vec2(0, 0);
   def.enabled = false;  // OnEnable switches it on
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  body_ = WorldOf().world.CreateBody(&def);
-  prevPosition_ = Vector2(p);
-  prevRotation_ = transform().rotation();
+  body_ = world->world.CreateBody(&def);
+  prevPosition_ = V2(def.position);
+  prevRotation_ = def.angle * kRad2Deg;
   syncedVersion_ = transform().version();
-  WorldOf().bodies.push_back(this);
+  world->bodies.push_back(this);
   RefreshMass();
   return body_;
 }
@@ -177,7 +245,7 @@ void Rigidbody2D::RefreshMass() {
   body_->ResetMassData();  // from the fixtures' densities
   b2MassData md;
   body_->GetMassData(&md);
-  float m = std::max(mass, 1e-4f);
+  float m = std::isfinite(mass) ? std::clamp(mass, 1e-4f, 1e9f) : 1.0f;
   b2MassData out;
   out.center = md.center;
   out.mass = m;
@@ -188,11 +256,15 @@ void Rigidbody2D::RefreshMass() {
 void Rigidbody2D::Awake() { EnsureBody(); }
 
 void Rigidbody2D::OnEnable() {
-  EnsureBody();
+  if (!EnsureBody()) return;
   Vector3 p = transform().position();
-  body_->SetTransform(b2Vec2(p.x, p.y), transform().rotation() * kDeg2Rad);
+  if (SanePose(p, transform().rotation())) {
+    body_->SetTransform(b2Vec2(p.x, p.y), transform().rotation() * kDeg2Rad);
+    prevPosition_ = Vector2(p);
+  } else {
+    ReportBadValue("position " + std::to_string(p.x) + ", " + std::to_string(p.y));
+  }
   syncedVersion_ = transform().version();
-  prevPosition_ = Vector2(p);
   body_->SetEnabled(true);
   body_->SetAwake(true);
 }
@@ -203,7 +275,9 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnDestroy() {
   if (!body_) return;
-  auto& m = WorldOf();
+  PhysicsWorld::Impl* world = WorldOf(*this);
+  if (!world) return;
+  auto& m = *world;
   // Fixtures of attached colliders go with the body.
   for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
     if (Collider2D* c = ColliderOf(f)) c->fixtures_.clear();
@@ -216,19 +290,23 @@ Vector2 Rigidbody2D::position() const { return body_ ? V2(body_->GetPosition()) 
 float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : transform().rotation(); }
 Vector2 Rigidbody2D::velocity() const { return body_ ? V2(body_->GetLinearVelocity()) : startVelocity; }
 void Rigidbody2D::SetVelocity(Vector2 v) {
+  if (!Sane(v, kMaxSpeed)) return ReportBadValue("velocity " + std::to_string(v.x) + ", " + std::to_string(v.y));
   if (body_) body_->SetLinearVelocity(B2(v));
   else startVelocity = v;
 }
 float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRad2Deg : 0.0f; }
 void Rigidbody2D::SetAngularVelocity(float d) {
+  if (!Sane(d, 1e7f)) return ReportBadValue("angular velocity " + std::to_string(d));
   if (body_) body_->SetAngularVelocity(d * kDeg2Rad);
 }
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   if (!body_ || !body_->IsEnabled()) return;
+  if (!Sane(force, kMaxForce)) return ReportBadValue("force " + std::to_string(force.x) + ", " + std::to_string(force.y));
   if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(B2(force), true);
   else body_->ApplyLinearImpulseToCenter(B2(force), true);
 }
 void Rigidbody2D::AddTorque(float torque) {
+  if (!Sane(torque, kMaxForce)) return ReportBadValue("torque " + std::to_string(torque));
   if (body_) body_->ApplyTorque(torque, true);
 }
 void Rigidbody2D::MovePosition(Vector2 p) { movePosition_ = p; }
@@ -245,10 +323,12 @@ void Rigidbody2D::SetMass(float m) {
   RefreshMass();
 }
 void Rigidbody2D::SetDrag(float d) {
+  if (!Sane(d, 1e6f) || d < 0) return ReportBadValue("drag " + std::to_string(d));
   drag = d;
   if (body_) body_->SetLinearDamping(d);
 }
 void Rigidbody2D::SetGravityScale(float g) {
+  if (!Sane(g, 1e6f)) return ReportBadValue("gravity scale " + std::to_string(g));
   gravityScale = g;
   if (body_) body_->SetGravityScale(g);
 }
@@ -273,18 +353,30 @@ void Collider2D::Rebuild() {
 
 void Collider2D::CreateFixtures() {
   if (!fixtures_.empty() || ownBody_) return;
-  auto& m = WorldOf();
+  PhysicsWorld::Impl* world = WorldOf(*this);
+  if (!world) return;
+  auto& m = *world;
   Rigidbody2D* rb = GetComponentInParent<Rigidbody2D>();
   attached_ = rb;
   Vector3 wp = transform().position();
   float wr = transform().rotation();
   Vector3 scale = transform().lossyScale();
+  if (!SanePose(wp, wr) || !Sane(scale.x, 1e6f) || !Sane(scale.y, 1e6f)) {
+    Debug::LogError(TypeNameOr("Collider") + " on '" + name() + "': position, rotation or scale out of the physics range; no shape");
+    return;
+  }
   if (rb) {
     b2Body* body = rb->EnsureBody();
+    if (!body) return;
     Vector3 local = rb->transform().InverseTransformPoint(wp);
     Vector3 rs = rb->transform().lossyScale();
+    Vector2 at(local.x * rs.x, local.y * rs.y);
+    if (!Sane(at, kMaxCoordinate)) {
+      Debug::LogError(TypeNameOr("Collider") + " on '" + name() + "': too far from its rigid body; no shape");
+      return;
+    }
     // The body does not scale; the shape carries the collider's whole scale.
-    AddShape(body, Vector2(local.x * rs.x, local.y * rs.y), wr - rb->transform().rotation(), scale);
+    AddShape(body, at, wr - rb->transform().rotation(), scale);
     rb->RefreshMass();
   } else {
     b2BodyDef def;
@@ -297,9 +389,15 @@ void Collider2D::CreateFixtures() {
   }
 }
 
+std::string Collider2D::TypeNameOr(const std::string& fallback) const {
+  return TypeName().empty() ? fallback : TypeName();
+}
+
 void Collider2D::DestroyFixtures() {
   if (ownBody_) {
-    auto& m = WorldOf();
+    PhysicsWorld::Impl* world = WorldOf(*this);
+    if (!world) return;
+    auto& m = *world;
     m.staticColliders.erase(std::remove(m.staticColliders.begin(), m.staticColliders.end(), this),
                             m.staticColliders.end());
     m.world.DestroyBody(ownBody_);
@@ -332,11 +430,22 @@ static b2Fixture* MakeFixture(b2Body* body, const b2Shape& shape, Collider2D& c)
   return body->CreateFixture(&fd);
 }
 
+bool Collider2D::SaneShape(Vector2 center, float extent) const {
+  if (Sane(center, kMaxCoordinate) && Sane(extent, kMaxCoordinate) && Sane(density, 1e9f) && Sane(friction, 1e9f) &&
+      Sane(bounciness, 1e9f))
+    return true;
+  Debug::LogError(TypeNameOr("Collider") + " on '" + name() + "': size, offset, density, friction or bounciness out of the physics range; no shape");
+  return false;
+}
+
 void CircleCollider2D::AddShape(b2Body* body, Vector2 localOffset, float localRotDeg, Vector3 scale) {
   b2CircleShape s;
   float k = std::max(std::fabs(scale.x), std::fabs(scale.y));
-  s.m_radius = std::max(radius * k, 1e-3f);
-  s.m_p = B2(localOffset + Rotate({offset.x * scale.x, offset.y * scale.y}, localRotDeg));
+  float r = std::max(radius * k, 1e-3f);
+  Vector2 center = localOffset + Rotate({offset.x * scale.x, offset.y * scale.y}, localRotDeg);
+  if (!SaneShape(center, r)) return;
+  s.m_radius = r;
+  s.m_p = B2(center);
   fixtures_.push_back(MakeFixture(body, s, *this));
 }
 
@@ -344,8 +453,9 @@ void BoxCollider2D::AddShape(b2Body* body, Vector2 localOffset, float localRotDe
   b2PolygonShape s;
   float hx = std::max(std::fabs(size.x * scale.x) * 0.5f, 1e-3f);
   float hy = std::max(std::fabs(size.y * scale.y) * 0.5f, 1e-3f);
-  s.SetAsBox(hx, hy, B2(localOffset + Rotate({offset.x * scale.x, offset.y * scale.y}, localRotDeg)),
-             localRotDeg * kDeg2Rad);
+  Vector2 center = localOffset + Rotate({offset.x * scale.x, offset.y * scale.y}, localRotDeg);
+  if (!SaneShape(center, std::max(hx, hy)) || !Sane(localRotDeg, 1e7f)) return;
+  s.SetAsBox(hx, hy, B2(center), localRotDeg * kDeg2Rad);
   fixtures_.push_back(MakeFixture(body, s, *this));
 }
 
@@ -359,14 +469,9 @@ void PolygonCollider2D::AddShape(b2Body* body, Vector2 localOffset, float localR
   for (Vector2 p : points)
     v.push_back(B2(localOffset + Rotate({(p.x + offset.x) * scale.x, (p.y + offset.y) * scale.y}, localRotDeg)));
   // Box2D asserts on a degenerate polygon, so refuse one here.
-  float area2 = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const b2Vec2& a = v[i];
-    const b2Vec2& b = v[(i + 1) % v.size()];
-    area2 += a.x * b.y - a.y * b.x;
-    if (b2DistanceSquared(a, b) < b2_linearSlop * b2_linearSlop) area2 = 0, i = v.size();
-  }
-  if (std::fabs(area2) < 1e-4f) {
+  for (const b2Vec2& p : v)
+    if (!SaneShape(V2(p), 0)) return;
+  if (!UsablePolygon(v)) {
     Debug::LogWarning("PolygonCollider2D on '" + name() + "': points do not enclose an area");
     return;
   }

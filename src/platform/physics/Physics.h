@@ -109,7 +109,10 @@ public:
 private:
   friend class PhysicsWorld;
   friend class Collider2D;
+  // Logs, once per body, a value that cannot go to the physics world.
+  void ReportBadValue(const std::string& what);
   b2Body* body_ = nullptr;
+  bool reportedBadValue_ = false;
   Vector2 prevPosition_;
   float prevRotation_ = 0;
   uint32_t syncedVersion_ = 0;
@@ -144,6 +147,10 @@ public:
 protected:
   /// Adds this collider's fixture(s) to `body`, in the body's local frame.
   virtual void AddShape(b2Body* body, Vector2 localOffset, float localRotDeg, Vector3 scale) = 0;
+  /// False (with the error logged) when a shape of this centre and extent, or
+  /// the collider's material, is out of what the physics world takes.
+  bool SaneShape(Vector2 center, float extent) const;
+  std::string TypeNameOr(const std::string& fallback) const;
 
   std::vector<b2Fixture*> fixtures_;
 
@@ -186,32 +193,32 @@ protected:
 
 template <class T> void Rigidbody2D::Fields(T& f) {
   f.Add("bodyType", &Rigidbody2D::bodyType);
-  f.Add("mass", &Rigidbody2D::mass);
-  f.Add("drag", &Rigidbody2D::drag);
-  f.Add("angularDrag", &Rigidbody2D::angularDrag);
-  f.Add("gravityScale", &Rigidbody2D::gravityScale);
+  f.Add("mass", &Rigidbody2D::mass).Range(0, 1e6);
+  f.Add("drag", &Rigidbody2D::drag).Range(0, 1e4);
+  f.Add("angularDrag", &Rigidbody2D::angularDrag).Range(0, 1e4);
+  f.Add("gravityScale", &Rigidbody2D::gravityScale).Range(-1e3, 1e3);
   f.Add("freezeRotation", &Rigidbody2D::freezeRotation);
   f.Add("interpolation", &Rigidbody2D::interpolation);
-  f.Add("velocity", &Rigidbody2D::startVelocity);
+  f.Add("velocity", &Rigidbody2D::startVelocity).Range(-1e5, 1e5);
 }
 template <class T> void Collider2D::Fields(T& f) {
   f.Add("isTrigger", &Collider2D::isTrigger);
-  f.Add("offset", &Collider2D::offset);
-  f.Add("density", &Collider2D::density);
-  f.Add("friction", &Collider2D::friction);
-  f.Add("bounciness", &Collider2D::bounciness);
+  f.Add("offset", &Collider2D::offset).Range(-1e5, 1e5);
+  f.Add("density", &Collider2D::density).Range(0, 1e6);
+  f.Add("friction", &Collider2D::friction).Range(0, 1e4);
+  f.Add("bounciness", &Collider2D::bounciness).Range(0, 10);
 }
 template <class T> void CircleCollider2D::Fields(T& f) {
   Collider2D::Fields(f);
-  f.Add("radius", &CircleCollider2D::radius);
+  f.Add("radius", &CircleCollider2D::radius).Range(0, 1e5);
 }
 template <class T> void BoxCollider2D::Fields(T& f) {
   Collider2D::Fields(f);
-  f.Add("size", &BoxCollider2D::size);
+  f.Add("size", &BoxCollider2D::size).Range(-1e5, 1e5);
 }
 template <class T> void PolygonCollider2D::Fields(T& f) {
   Collider2D::Fields(f);
-  f.Add("points", &PolygonCollider2D::points);
+  f.Add("points", &PolygonCollider2D::points).MaxCount(8);
 }
 
 }  // namespace wf

@@ -199,12 +199,15 @@ bool FieldCodec<MinMaxGradient>::Read(const Json& j, MinMaxGradient& out, LoadCo
 }
 
 bool FieldCodec<MinMaxCurve>::Read(const Json& j, MinMaxCurve& out, LoadContext& ctx) {
+  float lo = 0, hi = 0;
   if (j.is_number()) {
-    out = MinMaxCurve(j.get<float>());
+    if (!FieldCodec<float>::Read(j, lo, ctx)) return false;
+    out = MinMaxCurve(lo);
     return true;
   }
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    out = MinMaxCurve(j[0].get<float>(), j[1].get<float>());
+    if (!FieldCodec<float>::Read(j[0], lo, ctx) || !FieldCodec<float>::Read(j[1], hi, ctx)) return false;
+    out = MinMaxCurve(lo, hi);
     return true;
   }
   return ctx.Fail("expected a number or [min, max], got " + JsonKind(j));
@@ -220,13 +223,19 @@ bool FieldCodec<ParticleSystem::MainModule>::Read(const Json& j, ParticleSystem:
                      {"simulationSpace", Into(m.simulationSpace)},
                      {"playOnAwake", Into(m.playOnAwake)}}))
     return false;
-  if (m.maxParticles < 0) return ctx.Fail("maxParticles must not be negative");
+  // Every particle is drawn every frame: a few thousand is plenty.
+  if (m.maxParticles < 0 || m.maxParticles > ParticleSystem::kMaxParticles)
+    return ctx.Fail("maxParticles must be from 0 to " + std::to_string(ParticleSystem::kMaxParticles) + ", got " +
+                    std::to_string(m.maxParticles));
   return true;
 }
 
 bool FieldCodec<ParticleSystem::EmissionModule>::Read(const Json& j, ParticleSystem::EmissionModule& m,
                                                       LoadContext& ctx) {
-  return ReadSettings(j, ctx, {{"enabled", Into(m.enabled)}, {"rateOverTime", Into(m.rateOverTime)}});
+  if (!ReadSettings(j, ctx, {{"enabled", Into(m.enabled)}, {"rateOverTime", Into(m.rateOverTime)}})) return false;
+  if (!(m.rateOverTime >= 0 && m.rateOverTime <= 1e5f))
+    return ctx.Fail("rateOverTime must be from 0 to 100000 particles a second");
+  return true;
 }
 
 bool FieldCodec<ParticleSystem::ShapeModule>::Read(const Json& j, ParticleSystem::ShapeModule& m, LoadContext& ctx) {

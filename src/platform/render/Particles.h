@@ -70,6 +70,8 @@ enum class ParticleShape { Circle, Glow, Square };
 
 class ParticleSystem : public Renderer {
 public:
+  /// Most particles one system may hold (and emit in one burst).
+  static constexpr int kMaxParticles = 20000;
   struct MainModule {
     MinMaxGradient startColor;
     /// Diameter of a new particle, world units.
@@ -110,7 +112,7 @@ public:
     f.Add("emission", &ParticleSystem::emission);
     f.Add("shape", &ParticleSystem::shape);
     f.Add("particleShape", &ParticleSystem::particleShape);
-    f.Add("burst", &ParticleSystem::burst);
+    f.Add("burst", &ParticleSystem::burst).Range(0, kMaxParticles);
   }
 
   /// Starts emitting at the emission rate.

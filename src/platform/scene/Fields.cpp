@@ -1,6 +1,8 @@
 #include "platform/scene/Fields.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace wf {
 
@@ -27,39 +29,119 @@ std::string JsonKind(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return "a true/false value";
-    case Json::value_t::string: return "the text " + j.dump();
+    case Json::value_t::string: return "the text " + JsonBrief(j);
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "the number " + j.dump();
+    case Json::value_t::number_float: return "the number " + JsonBrief(j);
     case Json::value_t::array: return "a list";
     case Json::value_t::object: return "an object";
     default: return "an unexpected value";
   }
 }
 
-bool FieldCodec<Vector2>::Read(const Json& j, Vector2& out, LoadContext& ctx) {
-  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    out = {j[0].get<float>(), j[1].get<float>()};
+std::string JsonBrief(const Json& j, size_t max) {
+  std::string text;
+  switch (j.type()) {
+    case Json::value_t::array: text = j.empty() ? "[]" : "[...] (" + std::to_string(j.size()) + " entries)"; break;
+    case Json::value_t::object: text = j.empty() ? "{}" : "{...} (" + std::to_string(j.size()) + " keys)"; break;
+    default:
+      // Flat values only: dumping a deeply nested value would recurse as deep.
+      text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  if (text.size() > max) text = text.substr(0, max) + "...";
+  return text;
+}
+
+bool JsonToFloat(const Json& j, float& out) {
+  double v = 0;
+  if (j.is_number_float()) v = j.get<double>();
+  else if (j.is_number_unsigned()) v = static_cast<double>(j.get<uint64_t>());
+  else if (j.is_number_integer()) v = static_cast<double>(j.get<int64_t>());
+  else return false;
+  if (!std::isfinite(v) || std::fabs(v) > SceneLimits::kMaxNumber) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool JsonToInt64(const Json& j, int64_t& out) {
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = static_cast<int64_t>(u);
     return true;
   }
-  if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
-    out = {j["x"].get<float>(), j["y"].get<float>()};
+  if (j.is_number_integer()) {
+    out = j.get<int64_t>();
+    return true;
+  }
+  return false;
+}
+
+namespace detail {
+std::string RangeText(const FieldLimits& l) {
+  auto num = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  if (l.min > -std::numeric_limits<double>::infinity() && l.max < std::numeric_limits<double>::infinity())
+    return "from " + num(l.min) + " to " + num(l.max);
+  if (l.max < std::numeric_limits<double>::infinity()) return "at most " + num(l.max);
+  return "at least " + num(l.min);
+}
+}  // namespace detail
+
+namespace {
+// Reads the numbers of a vector or colour, all or nothing.
+template <size_t N> bool ReadNumbers(const Json& j, std::array<float, N>& out, size_t count, LoadContext& ctx,
+                                     const char* expected) {
+  for (size_t i = 0; i < count; ++i) {
+    const Json& v = j[i];
+    if (!v.is_number()) return ctx.Fail(std::string("expected ") + expected + ", got " + JsonKind(j));
+    if (!JsonToFloat(v, out[i])) return ctx.Fail("number out of range (at most 1e9 either way): " + JsonBrief(v));
+  }
+  return true;
+}
+bool ReadXyz(const Json& j, std::array<float, 3>& out, bool withZ, LoadContext& ctx, const char* expected) {
+  const char* keys[] = {"x", "y", "z"};
+  for (size_t i = 0; i < (withZ ? 3u : 2u); ++i) {
+    auto it = j.find(keys[i]);
+    if (it == j.end()) {
+      if (i == 2) continue;
+      return ctx.Fail(std::string("expected ") + expected + ", got " + JsonKind(j));
+    }
+    if (!it->is_number()) return ctx.Fail(std::string("expected ") + expected + ", got " + JsonKind(j));
+    if (!JsonToFloat(*it, out[i])) return ctx.Fail("number out of range (at most 1e9 either way): " + JsonBrief(*it));
+  }
+  return true;
+}
+}  // namespace
+
+bool FieldCodec<Vector2>::Read(const Json& j, Vector2& out, LoadContext& ctx) {
+  std::array<float, 3> v{};
+  if (j.is_array() && j.size() == 2) {
+    if (!ReadNumbers(j, v, 2, ctx, "[x, y]")) return false;
+    out = {v[0], v[1]};
+    return true;
+  }
+  if (j.is_object() && j.contains("x") && j.contains("y")) {
+    if (!ReadXyz(j, v, false, ctx, "[x, y]")) return false;
+    out = {v[0], v[1]};
     return true;
   }
   return ctx.Fail("expected [x, y], got " + JsonKind(j));
 }
 
 bool FieldCodec<Vector3>::Read(const Json& j, Vector3& out, LoadContext& ctx) {
+  std::array<float, 3> v{};
   if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
-    bool ok = true;
-    for (auto& v : j) ok = ok && v.is_number();
-    if (ok) {
-      out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
-      return true;
-    }
+    if (!ReadNumbers(j, v, j.size(), ctx, "[x, y] or [x, y, z]")) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
   }
-  if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
-    out = {j["x"].get<float>(), j["y"].get<float>(), j.value("z", 0.0f)};
+  if (j.is_object() && j.contains("x") && j.contains("y")) {
+    if (!ReadXyz(j, v, true, ctx, "[x, y] or [x, y, z]")) return false;
+    out = {v[0], v[1], v[2]};
     return true;
   }
   return ctx.Fail("expected [x, y] or [x, y, z], got " + JsonKind(j));
@@ -85,15 +167,13 @@ bool ParseColor(const std::string& s, Color& out) {
 bool FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
   if (j.is_string()) {
     if (ParseColor(j.get<std::string>(), out)) return true;
-    return ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or a colour name, got " + j.dump());
+    return ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or a colour name, got " + JsonBrief(j));
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    bool ok = true;
-    for (auto& v : j) ok = ok && v.is_number();
-    if (ok) {
-      out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-      return true;
-    }
+    std::array<float, 4> v{0, 0, 0, 1};
+    if (!ReadNumbers(j, v, j.size(), ctx, "a colour \"#RRGGBB\" or [r, g, b, a]")) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
   }
   return ctx.Fail("expected a colour \"#RRGGBB\" or [r, g, b, a], got " + JsonKind(j));
 }
@@ -120,9 +200,10 @@ bool ReadRefTarget(const Json& j, std::string& path, std::string& componentType,
   if (!ReadRefTarget(j, path, componentType, ctx)) return false;
   if (j.is_object()) {
     if (auto i = j.find("index"); i != j.end()) {
-      if (!i->is_number_integer() || i->get<int>() < 0)
-        return ctx.Fail("\"index\" of a reference must be a whole number from 0, got " + i->dump());
-      index = i->get<int>();
+      int64_t v = -1;
+      if (!i->is_number_integer() || !JsonToInt64(*i, v) || v < 0 || v > 100000)
+        return ctx.Fail("\"index\" of a reference must be a whole number from 0 to 100000, got " + JsonBrief(*i));
+      index = static_cast<int>(v);
     }
   }
   return true;
@@ -153,6 +234,16 @@ bool FieldCodec<PrefabRef>::Read(const Json& j, PrefabRef& out, LoadContext& ctx
 ComponentRegistry& ComponentRegistry::Global() {
   static ComponentRegistry r;
   return r;
+}
+
+const TypeInfo* ComponentRegistry::Find(const Component& c) const {
+  auto it = byType_.find(std::type_index(typeid(c)));
+  return it == byType_.end() ? nullptr : Find(it->second);
+}
+
+bool ComponentRegistry::IsEngineComponent(const Component& c) const {
+  const TypeInfo* info = Find(c);
+  return info && info->engine;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -20,12 +20,15 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <variant>
 #include <vector>
 
@@ -79,7 +82,35 @@ public:
   std::function<PrefabRef(const std::string& ref, std::string& error)> loadPrefab;
 };
 
+/// What a value is, for messages ("the number 3", "the text \"abc\"", "a list"),
+/// short however long the value is.
 std::string JsonKind(const Json& j);
+/// The value as JSON text for messages, cut to its first `max` characters.
+std::string JsonBrief(const Json& j, size_t max = 60);
+
+/// Limits that every scene and template file keeps, so that no file can exhaust
+/// the game (docs/scene-format.md lists them for level designers).
+struct SceneLimits {
+  /// Lists and objects inside one another in one file.
+  static constexpr int kMaxJsonDepth = 100;
+  /// Objects inside objects ("children"), counted over placed templates too.
+  static constexpr int kMaxObjectDepth = 40;
+  /// Templates placing templates, in files and when created at run time.
+  static constexpr int kMaxTemplateDepth = 16;
+  /// Objects that one file builds, with every template it places.
+  static constexpr int kMaxObjects = 20000;
+  /// Largest magnitude of any number a field takes.
+  static constexpr double kMaxNumber = 1e9;
+  /// Largest magnitude of a position coordinate, world units (UI: pixels).
+  static constexpr float kMaxCoordinate = 1e6f;
+  /// Largest magnitude of a scale factor.
+  static constexpr float kMaxScale = 1e4f;
+};
+
+/// A number that fits a float and stays within SceneLimits::kMaxNumber.
+bool JsonToFloat(const Json& j, float& out);
+/// A whole number that fits in 64 bits.
+bool JsonToInt64(const Json& j, int64_t& out);
 
 template <> struct FieldCodec<bool> {
   static bool Read(const Json& j, bool& out, LoadContext& ctx) {
@@ -91,8 +122,8 @@ template <> struct FieldCodec<bool> {
 template <> struct FieldCodec<int> {
   static bool Read(const Json& j, int& out, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.Fail("expected a whole number, got " + JsonKind(j));
-    auto v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return ctx.Fail("number out of range: " + j.dump());
+    int64_t v = 0;
+    if (!JsonToInt64(j, v) || v < INT32_MIN || v > INT32_MAX) return ctx.Fail("number out of range: " + JsonBrief(j));
     out = static_cast<int>(v);
     return true;
   }
@@ -100,7 +131,7 @@ template <> struct FieldCodec<int> {
 template <> struct FieldCodec<float> {
   static bool Read(const Json& j, float& out, LoadContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number, got " + JsonKind(j));
-    out = j.get<float>();
+    if (!JsonToFloat(j, out)) return ctx.Fail("number out of range (at most 1e9 either way): " + JsonBrief(j));
     return true;
   }
 };
@@ -135,8 +166,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
           out = static_cast<E>(i);
           return true;
         }
-    } else if (j.is_number_integer()) {
-      auto v = j.get<int64_t>();
+    } else if (int64_t v = -1; j.is_number_integer() && JsonToInt64(j, v)) {
       if (v >= 0 && v < static_cast<int64_t>(names.size())) {
         out = static_cast<E>(v);
         return true;
@@ -144,7 +174,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     std::string all;
     for (auto* n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-    return ctx.Fail("expected one of " + all + ", got " + j.dump());
+    return ctx.Fail("expected one of " + all + ", got " + JsonBrief(j));
   }
 };
 
@@ -226,11 +256,76 @@ template <> struct FieldCodec<PrefabRef> {
   static bool Read(const Json& j, PrefabRef& out, LoadContext& ctx);
 };
 
+/// Allowed values of one field, beyond its kind: a number's range (every part
+/// of a vector), a list's length.
+struct FieldLimits {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  size_t maxCount = std::numeric_limits<size_t>::max();
+  bool hasRange() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+};
+
 /// One declared field of a component type.
 struct FieldInfo {
   std::string name;
   std::function<bool(Component&, const Json&, LoadContext&)> read;
+  std::shared_ptr<FieldLimits> limits;
 };
+
+/// Chained on a field's declaration to limit its values:
+///   f.Add("MaxStars", &Starfield::MaxStars).Range(0, 5000);
+///   f.Add("anchors", &BezierPath::anchors).MaxCount(1000);
+class FieldOptions {
+public:
+  explicit FieldOptions(std::shared_ptr<FieldLimits> limits) : limits_(std::move(limits)) {}
+  /// A number (each part of a vector) from `min` to `max`, both included.
+  FieldOptions& Range(double min, double max) {
+    limits_->min = min;
+    limits_->max = max;
+    return *this;
+  }
+  /// A list of at most `count` entries.
+  FieldOptions& MaxCount(size_t count) {
+    limits_->maxCount = count;
+    return *this;
+  }
+
+private:
+  std::shared_ptr<FieldLimits> limits_;
+};
+
+namespace detail {
+template <class M> struct IsList : std::false_type {};
+template <class E, class A> struct IsList<std::vector<E, A>> : std::true_type {};
+template <class M>
+constexpr bool kRangeChecked = (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) || std::is_same_v<M, Vector2> ||
+                               std::is_same_v<M, Vector3>;
+template <class M> bool WithinLimits(const M& v, const FieldLimits& l) {
+  auto in = [&](double x) { return x >= l.min && x <= l.max; };
+  if constexpr (std::is_same_v<M, Vector2>) return in(v.x) && in(v.y);
+  else if constexpr (std::is_same_v<M, Vector3>) return in(v.x) && in(v.y) && in(v.z);
+  else return in(static_cast<double>(v));
+}
+std::string RangeText(const FieldLimits& l);
+/// Reads a field's value through its codec and checks it against its limits;
+/// the field keeps its old value when the new one is refused.
+template <class M> bool ReadLimited(const Json& j, M& slot, const FieldLimits& l, LoadContext& ctx) {
+  if constexpr (IsList<M>::value) {
+    if (j.is_array() && j.size() > l.maxCount)
+      return ctx.Fail("at most " + std::to_string(l.maxCount) + " entries, got " + std::to_string(j.size()));
+  }
+  if constexpr (kRangeChecked<M>) {
+    if (l.hasRange()) {
+      M v = slot;
+      if (!FieldCodec<M>::Read(j, v, ctx)) return false;
+      if (!WithinLimits(v, l)) return ctx.Fail("must be " + RangeText(l) + ", got " + JsonBrief(j));
+      slot = v;
+      return true;
+    }
+  }
+  return FieldCodec<M>::Read(j, slot, ctx);
+}
+}  // namespace detail
 
 /// The argument an event hook passes to a method: none, or one whole number,
 /// number, text or true/false value.
@@ -264,21 +359,29 @@ template <class T> class FieldList {
 public:
   explicit FieldList(std::vector<FieldInfo>& out) : out_(out), methods_(ownMethods_) {}
   FieldList(std::vector<FieldInfo>& out, std::vector<MethodInfo>& methods) : out_(out), methods_(methods) {}
-  template <class C, class M> void Add(const char* name, M C::*member) {
+  template <class C, class M> FieldOptions Add(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "field of another class");
     M T::*m = member;
-    Replace({name, [m](Component& c, const Json& j, LoadContext& ctx) {
-               return FieldCodec<M>::Read(j, static_cast<T&>(c).*m, ctx);
-             }});
+    auto limits = std::make_shared<FieldLimits>();
+    Replace({name,
+             [m, limits](Component& c, const Json& j, LoadContext& ctx) {
+               return detail::ReadLimited<M>(j, static_cast<T&>(c).*m, *limits, ctx);
+             },
+             limits});
+    return FieldOptions(limits);
   }
   /// A field written through a setter (for values that need work when set).
-  template <class V> void AddSetter(const char* name, std::function<void(T&, const V&)> set) {
-    Replace({name, [set](Component& c, const Json& j, LoadContext& ctx) {
+  template <class V> FieldOptions AddSetter(const char* name, std::function<void(T&, const V&)> set) {
+    auto limits = std::make_shared<FieldLimits>();
+    Replace({name,
+             [set, limits](Component& c, const Json& j, LoadContext& ctx) {
                V v{};
-               if (!FieldCodec<V>::Read(j, v, ctx)) return false;
+               if (!detail::ReadLimited<V>(j, v, *limits, ctx)) return false;
                set(static_cast<T&>(c), v);
                return true;
-             }});
+             },
+             limits});
+    return FieldOptions(limits);
   }
 
   /// A method that event hooks may call: `void M()` or `void M(arg)` with an
@@ -328,6 +431,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   /// Methods that event hooks may call, declared with FieldList::Method.
   std::vector<MethodInfo> methods;
+  /// One of the engine's own components (physics, drawing, UI, animation,
+  /// paths, cameras...) rather than one of the game's scripts.
+  bool engine = false;
   const FieldInfo* Field(const std::string& n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
@@ -345,24 +451,50 @@ class ComponentRegistry {
 public:
   static ComponentRegistry& Global();
 
+  enum class Kind { Game, Engine };
+
   /// Registers T under `name`; T::Fields(FieldList<T>&) declares its fields when
-  /// it has one. Registering a name again replaces it.
-  template <class T> void Register(const std::string& name) {
+  /// it has one. Registering a name again replaces it. Types registered while
+  /// RegisterPlatformTypes runs are the engine's own unless told otherwise.
+  template <class T> void Register(const std::string& name) { Register<T>(name, registeringEngine_ ? Kind::Engine : Kind::Game); }
+  template <class T> void Register(const std::string& name, Kind kind) {
     TypeInfo info;
     info.name = name;
     info.create = [] { return std::make_shared<T>(); };
+    info.engine = kind == Kind::Engine;
     FieldList<T> list(info.fields, info.methods);
     if constexpr (requires { T::Fields(list); }) T::Fields(list);
     types_[name] = std::move(info);
+    byType_[std::type_index(typeid(T))] = name;
   }
   const TypeInfo* Find(const std::string& name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second;
   }
+  /// The registration of the component's own (most derived) type, or null.
+  const TypeInfo* Find(const Component& c) const;
+  /// True for the engine's own components; a type registered by the game, or
+  /// not registered at all, is a game script.
+  bool IsEngineComponent(const Component& c) const;
   std::vector<std::string> Names() const;
+
+  /// While alive, registrations are of engine types (RegisterPlatformTypes).
+  class EngineScope {
+  public:
+    explicit EngineScope(ComponentRegistry& r) : r_(r), was_(r.registeringEngine_) { r_.registeringEngine_ = true; }
+    ~EngineScope() { r_.registeringEngine_ = was_; }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+  private:
+    ComponentRegistry& r_;
+    bool was_;
+  };
 
 private:
   std::map<std::string, TypeInfo> types_;
+  std::map<std::type_index, std::string> byType_;
+  bool registeringEngine_ = false;
 };
 
 /// Registers the engine's own component types (physics, camera, drawing).

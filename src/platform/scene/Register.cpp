@@ -23,6 +23,8 @@ void RegisterHapticsTypes();
 
 void RegisterPlatformTypes() {
   auto& r = ComponentRegistry::Global();
+  // Everything registered from here is one of the engine's own components.
+  ComponentRegistry::EngineScope engine(r);
   r.Register<Rigidbody2D>("Rigidbody2D");
   r.Register<CircleCollider2D>("CircleCollider2D");
   r.Register<BoxCollider2D>("BoxCollider2D");

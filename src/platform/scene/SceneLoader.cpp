@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,7 @@ namespace wf {
 
 namespace {
 
-constexpr int kMaxTemplateDepth = 16;
+constexpr int kMaxTemplateDepth = SceneLimits::kMaxTemplateDepth;
 
 bool ReadFile(const std::string& file, std::string& text) {
   std::ifstream in(file, std::ios::binary);
@@ -24,16 +25,113 @@ bool ReadFile(const std::string& file, std::string& text) {
   return true;
 }
 
-bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+// Where the parser is in a file: one frame per open list or object, so that an
+// error in the middle of a value (a number that does not fit, nesting too
+// deep, a syntax error) can still name the object, the component and the field.
+class ParseTrail {
+public:
+  struct Frame {
+    bool list = false;
+    std::string key;   // objects: the key being read
+    size_t index = 0;  // lists: the entry being read
+    std::string name, type;
+  };
+  struct TooDeep {};
+
+  bool Event(int, Json::parse_event_t event, Json& parsed) {
+    using E = Json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        if (frames_.size() >= static_cast<size_t>(SceneLimits::kMaxJsonDepth)) throw TooDeep{};
+        frames_.push_back({event == E::array_start, {}, 0, {}, {}});
+        break;
+      case E::key:
+        if (!frames_.empty()) frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : std::string();
+        break;
+      case E::value:
+        if (!frames_.empty() && !frames_.back().list && parsed.is_string()) {
+          if (frames_.back().key == "name") frames_.back().name = parsed.get<std::string>().substr(0, 60);
+          if (frames_.back().key == "type") frames_.back().type = parsed.get<std::string>().substr(0, 60);
+        }
+        Next();
+        break;
+      case E::object_end:
+      case E::array_end:
+        if (!frames_.empty()) frames_.pop_back();
+        Next();
+        break;
+    }
     return true;
-  } catch (const Json::parse_error& e) {
+  }
+
+  // "file: object 'Ship/[2]', component 'Engine', field 'FuelConsumptionRatio':"
+  void Locate(LoadContext& ctx) const {
+    ctx.object.clear();
+    ctx.component.clear();
+    ctx.field.clear();
+    auto step = [](const Frame& f, std::string& into) {
+      if (f.list) into += "[" + std::to_string(f.index) + "]";
+      else into += (into.empty() ? "" : ".") + f.key;
+    };
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      bool entry = i >= 2 && frames_[i - 1].list && !f.list;
+      const std::string& list = entry ? frames_[i - 2].key : std::string();
+      if (entry && (list == "objects" || list == "children")) {
+        std::string step = f.name.empty() ? "[" + std::to_string(frames_[i - 1].index) + "]" : f.name;
+        ctx.object += (ctx.object.empty() ? "" : "/") + step;
+        ctx.component.clear();
+        ctx.field.clear();
+      } else if (entry && list == "components") {
+        ctx.component = f.type.empty() ? "components[" + std::to_string(frames_[i - 1].index) + "]" : f.type;
+        ctx.field.clear();
+      } else if (i > 0) {
+        step(frames_[i - 1], ctx.field);
+      }
+    }
+    // The value being read when the parser stopped.
+    if (!frames_.empty()) step(frames_.back(), ctx.field);
+    // The keys that hold objects and components are not fields.
+    for (const char* k : {"objects", "children", "components"})
+      if (ctx.field.rfind(k, 0) == 0 && (ctx.field.size() == std::strlen(k) || ctx.field[std::strlen(k)] == '['))
+        ctx.field.clear();
+  }
+
+private:
+  void Next() {
+    if (!frames_.empty() && frames_.back().list) ++frames_.back().index;
+  }
+  std::vector<Frame> frames_;
+};
+
+bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
+  ParseTrail trail;
+  LoadContext ctx;
+  ctx.file = file;
+  try {
+    out = Json::parse(
+        text, [&trail](int depth, Json::parse_event_t e, Json& parsed) { return trail.Event(depth, e, parsed); }, true,
+        /*ignore_comments=*/true);
+    return true;
+  } catch (const ParseTrail::TooDeep&) {
+    trail.Locate(ctx);
+    ctx.Fail("lists and objects nest deeper than " + std::to_string(SceneLimits::kMaxJsonDepth) + " levels");
+  } catch (const Json::out_of_range& e) {
+    // A number too large for any number type (1e999).
     std::string what = e.what();
     auto at = what.find("] ");
-    error = file + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
-    return false;
+    trail.Locate(ctx);
+    ctx.Fail("number out of range: " + (at == std::string::npos ? what : what.substr(at + 2)).substr(0, 200));
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    auto at = what.find("] ");
+    trail.Locate(ctx);
+    ctx.Fail("not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2)).substr(0, 300));
   }
+  out = Json();
+  error = ctx.error;
+  return false;
 }
 
 struct Namespace {
@@ -58,34 +156,52 @@ public:
   LoadContext ctx;
   std::vector<std::shared_ptr<GameObject>> out;
 
-  GameObject* Build(const Json& j, Transform* parent, const std::string& parentPath, int depth = 0) {
+  // `where` names the object in errors: its path of names, with "[i]" (its
+  // place in its list) for an object without a name.
+  GameObject* Build(const Json& j, Transform* parent, const std::string& parentPath, int depth = 0,
+                    const std::string& parentWhere = "", size_t index = 0, int level = 0) {
     ctx.component.clear();
     ctx.field.clear();
+    std::string where = (parentWhere.empty() ? "" : parentWhere + "/");
     if (!j.is_object()) {
-      ctx.object = parentPath;
+      ctx.object = where + "[" + std::to_string(index) + "]";
       ctx.Fail("an object must be a JSON object, got " + JsonKind(j));
       return nullptr;
     }
+    if (level >= SceneLimits::kMaxObjectDepth) {
+      ctx.object = where + "[" + std::to_string(index) + "]";
+      ctx.field = "children";
+      ctx.Fail("objects nest deeper than " + std::to_string(SceneLimits::kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    if (out.size() >= static_cast<size_t>(SceneLimits::kMaxObjects)) {
+      ctx.object = where + "[" + std::to_string(index) + "]";
+      ctx.Fail("more than " + std::to_string(SceneLimits::kMaxObjects) + " objects in one file with its templates");
+      return nullptr;
+    }
     std::string name = "GameObject";
+    bool named = false;
     // A placed template without a name of its own keeps its root's name, and
     // the placing file reaches it by that name.
     if (auto pf = j.find("prefab"); pf != j.end() && pf->is_string() && !j.contains("name")) {
       std::string err;
       if (PrefabRef p = loader_.LoadPrefab(pf->get<std::string>(), err); p && p->root.is_object())
-        name = p->root.value("name", name);
+        if (auto n = p->root.find("name"); n != p->root.end() && n->is_string()) name = n->get<std::string>(), named = true;
     }
     if (auto it = j.find("name"); it != j.end()) {
-      ctx.object = parentPath;
+      ctx.object = where + "[" + std::to_string(index) + "]";
       ctx.field = "name";
       if (!FieldCodec<std::string>::Read(*it, name, ctx)) return nullptr;
+      named = true;
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    ctx.object = path;
+    where += named ? name : "[" + std::to_string(index) + "]";
+    ctx.object = where;
     ctx.field.clear();
 
     GameObject* go = nullptr;
     if (j.contains("prefab")) {
-      go = Place(j, parent, path, depth);
+      go = Place(j, parent, path, depth, where, level);
     } else {
       for (auto& [key, v] : j.items()) {
         static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
@@ -103,7 +219,7 @@ public:
       if (!Components(j, *go)) return nullptr;
     }
     if (!go) return nullptr;
-    ctx.object = path;
+    ctx.object = where;
     if (!Common(j, *go)) return nullptr;
     Register(*go, path);
     if (auto it = j.find("id"); it != j.end()) {
@@ -115,8 +231,8 @@ public:
     if (auto it = j.find("children"); it != j.end()) {
       ctx.field = "children";
       if (!it->is_array()) return ctx.Fail("expected a list of objects, got " + JsonKind(*it)), nullptr;
-      for (auto& ch : *it)
-        if (!Build(ch, &go->transform(), path, depth)) return nullptr;
+      for (size_t i = 0; i < it->size(); ++i)
+        if (!Build((*it)[i], &go->transform(), path, depth, where, i, level + 1)) return nullptr;
     }
     return go;
   }
@@ -154,6 +270,9 @@ private:
       ctx.field = "position";
       Vector3 p = t.localPosition();
       if (!FieldCodec<Vector3>::Read(*it, p, ctx)) return false;
+      const float lim = SceneLimits::kMaxCoordinate;
+      if (std::fabs(p.x) > lim || std::fabs(p.y) > lim || std::fabs(p.z) > lim)
+        return ctx.Fail("a position must lie within 1e6 of the origin, got " + JsonBrief(*it));
       t.SetLocalPosition(p);
     }
     if (auto it = j.find("rotation"); it != j.end()) {
@@ -166,7 +285,8 @@ private:
       ctx.field = "scale";
       Vector3 s = Vector3::one();
       if (it->is_number()) {
-        float k = it->get<float>();
+        float k = 1;
+        if (!FieldCodec<float>::Read(*it, k, ctx)) return false;
         s = {k, k, 1};
       } else {
         Vector3 read(1, 1, 1);
@@ -179,6 +299,9 @@ private:
         }
         s = read;
       }
+      const float lim = SceneLimits::kMaxScale;
+      if (std::fabs(s.x) > lim || std::fabs(s.y) > lim || std::fabs(s.z) > lim)
+        return ctx.Fail("a scale factor must be from -1e4 to 1e4, got " + JsonBrief(*it));
       t.SetLocalScale(s);
     }
     ctx.field.clear();
@@ -231,7 +354,8 @@ private:
   }
 
   // A placed template: build it in a scope of its own, then apply the placement.
-  GameObject* Place(const Json& j, Transform* parent, const std::string& path, int depth) {
+  GameObject* Place(const Json& j, Transform* parent, const std::string& path, int depth, const std::string& where,
+                    int level) {
     ctx.field = "prefab";
     if (!j["prefab"].is_string()) return ctx.Fail("expected a template path, got " + JsonKind(j["prefab"])), nullptr;
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
@@ -253,7 +377,7 @@ private:
     ctx.scope = static_cast<int>(spaces_.size()) - 1;
     ctx.file = p->path;
     size_t first = out.size();
-    GameObject* root = Build(p->root, parent, "", depth + 1);
+    GameObject* root = Build(p->root, parent, "", depth + 1, "", 0, level);
     ctx.file = file;
     ctx.object = object;
     ctx.scope = scope;
@@ -270,7 +394,7 @@ private:
       if (!it->is_array()) return ctx.Fail("expected a list of overrides, got " + JsonKind(*it)), nullptr;
       for (size_t i = 0; i < it->size(); ++i) {
         const Json& o = (*it)[i];
-        ctx.object = path;
+        ctx.object = where;
         ctx.component.clear();
         ctx.field = "overrides[" + std::to_string(i) + "]";
         if (!o.is_object() || !o.contains("component") || !o["component"].is_string() || !o.contains("fields") ||
@@ -281,10 +405,16 @@ private:
           Transform* t = root->transform().Find(ot->get<std::string>());
           if (!t) return ctx.Fail("the template has no object '" + ot->get<std::string>() + "'"), nullptr;
           target = &t->gameObject();
-          ctx.object = path + "/" + ot->get<std::string>();
+          ctx.object = where + "/" + ot->get<std::string>();
         }
         std::string type = o["component"].get<std::string>();
-        int index = o.value("index", 0);
+        int index = 0;
+        if (auto ix = o.find("index"); ix != o.end()) {
+          ctx.field = "overrides[" + std::to_string(i) + "].index";
+          if (!FieldCodec<int>::Read(*ix, index, ctx)) return nullptr;
+          if (index < 0) return ctx.Fail("must be a whole number from 0, got " + JsonBrief(*ix)), nullptr;
+          ctx.field = "overrides[" + std::to_string(i) + "]";
+        }
         Component* c = nullptr;
         int seen = 0;
         for (auto& comp : target->components())
@@ -334,6 +464,11 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
       if (auto g = v.find("gravity"); g != v.end()) {
         Vector2 grav;
         if (!FieldCodec<Vector2>::Read(*g, grav, b.ctx)) { error = b.ctx.error; return false; }
+        if (std::fabs(grav.x) > 1e4f || std::fabs(grav.y) > 1e4f) {
+          b.ctx.Fail("gravity must be from -10000 to 10000 units/s² either way, got " + JsonBrief(*g));
+          error = b.ctx.error;
+          return false;
+        }
         result.gravity = grav;
       }
       continue;
@@ -346,8 +481,8 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
     error = file + ": a scene file needs an \"objects\" list";
     return false;
   }
-  for (auto& o : *objs)
-    if (!b.Build(o, nullptr, "")) {
+  for (size_t i = 0; i < objs->size(); ++i)
+    if (!b.Build((*objs)[i], nullptr, "", 0, "", i)) {
       error = b.ctx.error;
       return false;
     }
@@ -398,12 +533,25 @@ bool SceneLoader::BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<
   return true;
 }
 
+// Templates being created right now, one inside another: a template whose
+// objects create it again as they wake would otherwise never end.
+static int g_instantiating = 0;
+
 static GameObject* InstantiateImpl(const PrefabRef& prefab, const Vector3* position, float rotation, Transform* parent) {
-  Runtime* rt = Runtime::Current();
+  Runtime* rt = parent && parent->gameObject().runtime() ? parent->gameObject().runtime() : Runtime::Current();
   if (!rt || !prefab) {
     Debug::LogError("Instantiate: no template");
     return nullptr;
   }
+  if (g_instantiating >= kMaxTemplateDepth) {
+    Debug::LogError(prefab->path + ": templates create one another more than " + std::to_string(kMaxTemplateDepth) +
+                    " deep as they wake (does one create itself?); not created");
+    return nullptr;
+  }
+  struct Nesting {
+    Nesting() { ++g_instantiating; }
+    ~Nesting() { --g_instantiating; }
+  } nesting;
   std::vector<std::shared_ptr<GameObject>> objs;
   std::string error;
   if (!rt->loader().BuildPrefab(*prefab, objs, error)) {
