@@ -72,6 +72,9 @@ public:
     quiet_ = host_->runtime().activeScene().path;
   }
 
+  // Inputs that loaded as a scene or template, and that read as input scripts.
+  uint64_t scenes = 0, scripts = 0;
+
   void Run(const std::string& text) {
     wf::Runtime& rt = host_->runtime();
     host_->log().Clear();
@@ -85,6 +88,8 @@ public:
       std::string wrapped = "{\"objects\": [" + text + "\n]}";
       loaded = rt.LoadSceneText(wrapped, "Assets/Prefabs/Fuzz.json", &err);
     }
+    scenes += loaded;
+    scripts += isScript;
     if (!loaded && !isScript) return;
     if (isScript) {
       // Only the first frames: a script's far frames would only make it slow.
@@ -118,6 +123,9 @@ const char* const kTokens[] = {
     "null", "true", "false", "\"\"", "\"x\"", "[]", "{}", "[0]", "[1, 2]", "[1, 2, 3, 4]", "[0, 0]",
     "[1e30, 1e30]", "[1e999, 0]", "[0, 0, 0]", "{\"ref\": \"Nobody\"}", "{\"ref\": \"\"}", "{\"prefab\": \"Prefabs/Nope\"}",
     "\"#ZZZZZZ\"", "\"Dynamic\"", "\"\\u0000\"", "{\"x\": 1}", "{\"x\": \"a\", \"y\": 2}"};
+// Values the loader takes but that are odd where they land.
+const char* const kOdd[] = {"0", "-1", "1e-30", "-1e-30", "1e8", "-1e8", "999999", "-999999", "0.5", "100000", "1000000",
+                            "[0, 0]", "[1e8, -1e8]", "[0, 0, 0]", "[1e-30, 1e-30]", "true", "false", "\"\""};
 
 class Mutator {
 public:
@@ -176,6 +184,8 @@ private:
           break;
         }
         [[fallthrough]];
+      case 3:
+      case 4: t = kOdd[Below(std::size(kOdd))]; break;
       default: t = kTokens[Below(std::size(kTokens))];
     }
     raw.push_back(t);
@@ -185,7 +195,7 @@ private:
   std::string Structural(const Seed& base) {
     json doc = base.doc;
     std::vector<std::string> raw;
-    size_t n = 1 + Below(4);
+    size_t n = Chance(2, 3) ? 1 : 1 + Below(4);
     for (size_t m = 0; m < n; ++m) {
       std::vector<json*> all;
       Collect(doc, all);
@@ -308,6 +318,7 @@ private:
 struct Shared {
   std::atomic<uint64_t> done;
   std::atomic<uint64_t> length;
+  std::atomic<uint64_t> scenes, scripts;
   char input[kMaxInput];
 };
 
@@ -397,6 +408,8 @@ int main(int argc, char** argv) {
   auto* shared = static_cast<Shared*>(
       mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (shared == MAP_FAILED) return 2;
+  shared->scenes = 0;
+  shared->scripts = 0;
 
   using Clock = std::chrono::steady_clock;
   const auto began = Clock::now();
@@ -423,6 +436,9 @@ int main(int argc, char** argv) {
         std::memcpy(shared->input, input.data(), input.size());
         shared->length = input.size();
         target.Run(input);
+        shared->scenes += target.scenes;
+        shared->scripts += target.scripts;
+        target.scenes = target.scripts = 0;
         shared->done = k + 1;
       }
       std::fflush(nullptr);
@@ -472,7 +488,10 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(hangs));
   }
 finished:
-  std::printf("content_fuzzer: %llu inputs in %.0f s, %llu crashes, %llu hangs\n", static_cast<unsigned long long>(tried),
-              elapsed(), static_cast<unsigned long long>(crashes), static_cast<unsigned long long>(hangs));
+  std::printf("content_fuzzer: %llu inputs in %.0f s (%llu loaded as a scene or template, %llu read as input scripts), "
+              "%llu crashes, %llu hangs\n",
+              static_cast<unsigned long long>(tried), elapsed(), static_cast<unsigned long long>(shared->scenes.load()),
+              static_cast<unsigned long long>(shared->scripts.load()), static_cast<unsigned long long>(crashes),
+              static_cast<unsigned long long>(hangs));
   return crashes + hangs == 0 ? 0 : 1;
 }

@@ -55,8 +55,13 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
   std::vector<std::pair<std::string, int64_t>> trail;  // key, or list index (-1 for objects)
   auto where = [&] {
     std::string w;
-    for (auto& [key, index] : trail)
+    for (auto& [key, index] : trail) {
+      if (w.size() > 60) {
+        w += "...";
+        break;
+      }
       w += index >= 0 ? "[" + std::to_string(index) + "]" : (w.empty() ? "" : ".") + key;
+    }
     return w.empty() ? std::string() : " at " + w;
   };
   auto next = [&] {

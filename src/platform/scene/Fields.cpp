@@ -8,10 +8,12 @@ namespace wf {
 
 bool LoadContext::Fail(const std::string& message) {
   if (!error.empty()) return false;  // the first error is the one reported
+  // A place deep in a file is named by its first steps only.
+  auto cut = [](const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) + "..." : s; };
   std::string where = file + ":";
-  if (!object.empty()) where += " object '" + object + "',";
-  if (!component.empty()) where += " component '" + component + "',";
-  if (!field.empty()) where += " field '" + field + "',";
+  if (!object.empty()) where += " object '" + cut(object, 120) + "',";
+  if (!component.empty()) where += " component '" + cut(component, 60) + "',";
+  if (!field.empty()) where += " field '" + cut(field, 80) + "',";
   where.back() = ':';
   error = where + " " + message;
   return false;

@@ -70,9 +70,14 @@ public:
     ctx.object.clear();
     ctx.component.clear();
     ctx.field.clear();
+    // A field path deep inside a value is cut after a few steps.
     auto step = [](const Frame& f, std::string& into) {
+      if (into.size() > 60) {
+        if (!into.ends_with("...")) into += "...";
+        return;
+      }
       if (f.list) into += "[" + std::to_string(f.index) + "]";
-      else into += (into.empty() ? "" : ".") + f.key;
+      else into += (into.empty() ? "" : ".") + f.key.substr(0, 40);
     };
     for (size_t i = 0; i < frames_.size(); ++i) {
       const Frame& f = frames_[i];
