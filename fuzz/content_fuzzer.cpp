@@ -52,7 +52,7 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 20;
 
-struct Seed {
+struct StartFile {
   std::string path;  // project-relative when under the content root
   std::string text;
   bool isJson = false;
@@ -129,15 +129,15 @@ const char* const kOdd[] = {"0", "-1", "1e-30", "-1e-30", "1e8", "-1e8", "999999
 
 class Mutator {
 public:
-  Mutator(const std::vector<Seed>& seeds, uint64_t start) : seeds_(seeds), rng_(start) {
-    for (const Seed& s : seeds_)
+  Mutator(const std::vector<StartFile>& startFiles, uint64_t start) : files_(startFiles), rng_(start) {
+    for (const StartFile& s : files_)
       if (s.path.rfind("Assets/", 0) == 0 && s.path.ends_with(".json") && s.isJson && s.doc.is_object() &&
           !s.doc.contains("objects"))
         templates_.push_back(s.path.substr(7, s.path.size() - 12));
   }
 
   std::string Next() {
-    const Seed& base = Pick();
+    const StartFile& base = Pick();
     std::string out;
     if (base.isJson && Chance(4, 5)) {
       out = Structural(base);
@@ -152,7 +152,7 @@ public:
 private:
   bool Chance(unsigned a, unsigned b) { return rng_() % b < a; }
   size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(rng_() % n); }
-  const Seed& Pick() { return seeds_[Below(seeds_.size())]; }
+  const StartFile& Pick() { return files_[Below(files_.size())]; }
 
   // Every value of a document, for picking one.
   static void Collect(json& j, std::vector<json*>& all) {
@@ -192,7 +192,7 @@ private:
     return "\x01TOKEN" + std::to_string(raw.size() - 1) + "\x01";
   }
 
-  std::string Structural(const Seed& base) {
+  std::string Structural(const StartFile& base) {
     json doc = base.doc;
     std::vector<std::string> raw;
     size_t n = Chance(2, 3) ? 1 : 1 + Below(4);
@@ -224,7 +224,7 @@ private:
           }
           break;
         case 6: {  // a value from another file spliced in
-          const Seed& other = Pick();
+          const StartFile& other = Pick();
           if (!other.isJson) break;
           json copy = other.doc;
           std::vector<json*> theirs;
@@ -307,7 +307,7 @@ private:
     return t;
   }
 
-  const std::vector<Seed>& seeds_;
+  const std::vector<StartFile>& files_;
   std::mt19937_64 rng_;
   std::vector<std::string> templates_;
 };
@@ -322,8 +322,8 @@ struct Shared {
   char input[kMaxInput];
 };
 
-std::vector<Seed> LoadSeeds(const std::vector<std::string>& dirs, const std::string& root) {
-  std::vector<Seed> seeds;
+std::vector<StartFile> LoadStartFiles(const std::vector<std::string>& dirs, const std::string& root) {
+  std::vector<StartFile> startFiles;
   for (const std::string& d : dirs) {
     std::error_code ec;
     std::vector<fs::path> files;
@@ -335,7 +335,7 @@ std::vector<Seed> LoadSeeds(const std::vector<std::string>& dirs, const std::str
       std::ifstream in(f, std::ios::binary);
       std::ostringstream ss;
       ss << in.rdbuf();
-      Seed s;
+      StartFile s;
       std::string rel = fs::relative(f, root, ec).generic_string();
       s.path = ec || rel.rfind("..", 0) == 0 ? f.generic_string() : rel;
       s.text = ss.str();
@@ -344,10 +344,10 @@ std::vector<Seed> LoadSeeds(const std::vector<std::string>& dirs, const std::str
         s.isJson = true;
       } catch (const json::exception&) {
       }
-      seeds.push_back(std::move(s));
+      startFiles.push_back(std::move(s));
     }
   }
-  return seeds;
+  return startFiles;
 }
 
 std::string Hash(const std::string& s) {
@@ -388,9 +388,9 @@ int main(int argc, char** argv) {
   }
 
   if (!replay.empty()) {
-    std::vector<Seed> files = LoadSeeds(replay, root);
+    std::vector<StartFile> files = LoadStartFiles(replay, root);
     Target target(root);
-    for (const Seed& f : files) {
+    for (const StartFile& f : files) {
       std::fprintf(stderr, "replay %s\n", f.path.c_str());
       target.Run(f.text);
     }
@@ -399,8 +399,8 @@ int main(int argc, char** argv) {
   }
   if (corpus.empty() || (runs == 0 && minutes <= 0)) return Usage();
 
-  std::vector<Seed> seeds = LoadSeeds(corpus, root);
-  if (seeds.empty()) {
+  std::vector<StartFile> startFiles = LoadStartFiles(corpus, root);
+  if (startFiles.empty()) {
     std::fprintf(stderr, "content_fuzzer: no corpus files\n");
     return 2;
   }
@@ -416,7 +416,7 @@ int main(int argc, char** argv) {
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
   uint64_t tried = 0, crashes = 0, hangs = 0, childStart = start;
   // The corpus itself runs first, unmutated, once per run.
-  uint64_t plain = seeds.size();
+  uint64_t plain = startFiles.size();
   auto budgetLeft = [&] { return (runs == 0 || tried < runs) && (minutes <= 0 || elapsed() < minutes * 60); };
 
   while (budgetLeft()) {
@@ -428,10 +428,10 @@ int main(int argc, char** argv) {
     if (pid < 0) return 2;
     if (pid == 0) {
       Target target(root);
-      Mutator mutator(seeds, childStart);
+      Mutator mutator(startFiles, childStart);
       for (uint64_t k = 0; k < batch; ++k) {
         uint64_t index = firstIndex + k;
-        std::string input = index < plain ? seeds[index].text : mutator.Next();
+        std::string input = index < plain ? startFiles[index].text : mutator.Next();
         if (input.size() > kMaxInput) input.resize(kMaxInput);
         std::memcpy(shared->input, input.data(), input.size());
         shared->length = input.size();

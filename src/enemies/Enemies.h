@@ -144,7 +144,7 @@ public:
   template <class F> static void Fields(F& f) {
     f.Add("_projectile", &Turret::_projectile);
     f.Add("_range", &Turret::_range);
-    f.Add("_period", &Turret::_period);
+    f.Add("_period", &Turret::_period).Range(0.05, 1e6);
     f.Add("_shotSpeed", &Turret::_shotSpeed);
     f.Add("_barrel", &Turret::_barrel);
     f.Add("_rangeRing", &Turret::_rangeRing);
@@ -169,7 +169,7 @@ public:
   Vector2 velocity;
 
   template <class F> static void Fields(F& f) {
-    f.Add("_lifetime", &Projectile::_lifetime);
+    f.Add("_lifetime", &Projectile::_lifetime).Range(0, 1e4);
     f.Add("velocity", &Projectile::velocity);
   }
 

@@ -45,7 +45,7 @@ public:
 
   template <class F> static void Fields(F& f) {
     f.Add("path", &PatrolMover::path);
-    f.Add("points", &PatrolMover::points);
+    f.Add("points", &PatrolMover::points).MaxCount(1000);
     f.Add("relative", &PatrolMover::relative);
     f.Add("mode", &PatrolMover::mode);
     f.Add("speed", &PatrolMover::speed);

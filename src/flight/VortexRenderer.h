@@ -30,7 +30,7 @@ public:
 
   template <class F> static void Fields(F& f) {
     Renderer::Fields(f);
-    f.Add("arms", &VortexRenderer::arms);
+    f.Add("arms", &VortexRenderer::arms).Range(0, 64);
     f.Add("sweep", &VortexRenderer::sweep);
     f.Add("spin", &VortexRenderer::spin);
     f.Add("width", &VortexRenderer::width);
