@@ -3,6 +3,7 @@
 #include "platform/host/Runtime.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
+#include "progress/ScenesHelper.h"
 
 namespace wf {
 
@@ -25,6 +26,8 @@ void LevelsMenuButton::OpenLevelsMenu() {
 }
 
 void LevelsGroupsOpener::OpenLevelsGroups() { GameManager::instance()->OpenLevelGroupsMenu(); }
+
+void LevelMapOpener::OpenMap() { SceneManager::LoadScene(ScenesHelper::kMapScene); }
 
 void ResetProgressButton::Awake() {
   button = GetComponent<Button>();

@@ -1,6 +1,6 @@
 // The menu buttons: each carries out one move through the game manager —
 // start a level, open the current group's levels menu, open the groups menu,
-// or wipe all progress. A refused move leaves the menu on screen without a
+// open the level map, or wipe all progress. A refused move leaves the menu on screen without a
 // message.
 #pragma once
 #include <optional>
@@ -44,6 +44,13 @@ class LevelsGroupsOpener : public Component {
 public:
   template <class F> static void Fields(F& f) { f.Method("OpenLevelsGroups", &LevelsGroupsOpener::OpenLevelsGroups); }
   void OpenLevelsGroups();
+};
+
+/// Opens the level map, the scene "Map" (wired to a click hook).
+class LevelMapOpener : public Component {
+public:
+  template <class F> static void Fields(F& f) { f.Method("OpenMap", &LevelMapOpener::OpenMap); }
+  void OpenMap();
 };
 
 /// Wipes the whole key-value store and ends the game when its own button is

@@ -5,6 +5,8 @@
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
 #include "menus/LevelsMenuNavigator.h"
+#include "menus/LevelsRenderer.h"
+#include "menus/MapScroller.h"
 #include "menus/MenuButtons.h"
 #include "menus/SafeAreaPanel.h"
 #include "menus/Scroller.h"
@@ -20,6 +22,9 @@ void RegisterMenusTypes() {
   r.Register<LevelsMenuNavigator>("LevelsMenuNavigator");
   r.Register<LevelsMenuButton>("LevelsMenuButton");
   r.Register<LevelsGroupsOpener>("LevelsGroupsOpener");
+  r.Register<LevelMapOpener>("LevelMapOpener");
+  r.Register<LevelsRenderer>("LevelsRenderer");
+  r.Register<MapScroller>("MapScroller");
   r.Register<ResetProgressButton>("ResetProgressButton");
   r.Register<AllStars>("AllStars");
   r.Register<Scroller>("Scroller");

@@ -24,6 +24,8 @@ public:
   static constexpr const char* kLevelsFolder = "Assets/Scenes/Levels";
   static constexpr const char* kMainSceneName = "Main";
   static constexpr const char* kLevelGroupsMenuScene = "LevelGroupsMenu";
+  /// The level map of the whole tree, outside the levels folder.
+  static constexpr const char* kMapScene = "Map";
 
   /// The scene's name is exactly "Main" (the path is not consulted). Without a
   /// scene, the active scene; false when no game is running.
