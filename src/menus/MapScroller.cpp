@@ -29,8 +29,8 @@ void MapScroller::Start() {
     if (GameObject* current = map->Instance(GameManager::instance()->LevelId()))
       focus = Vector2(current->transform().position());
   }
-  min_ = min_ - Vector2(margin, margin);
-  max_ = max_ + Vector2(margin, margin);
+  min_ = min_ - Vector2(margin, marginBottom);
+  max_ = max_ + Vector2(margin, marginTop);
 
   Camera* cam = Camera::main();
   if (!cam) return;

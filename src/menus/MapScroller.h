@@ -14,14 +14,19 @@ class LevelsRenderer;
 /// there). Moves the main camera.
 class MapScroller : public Component, public IDragHandler {
 public:
-  /// Map units of space kept around the outermost galaxies.
+  /// Map units of space kept left and right of the outermost galaxies, and
+  /// above and below them (room for the scene's title and buttons).
   float margin = 3;
+  float marginTop = 3;
+  float marginBottom = 3;
   /// Bounds of the camera's orthographic size when it frames the map's height.
   float minSize = 6;
   float maxSize = 14;
 
   template <class F> static void Fields(F& f) {
     f.Add("margin", &MapScroller::margin);
+    f.Add("marginTop", &MapScroller::marginTop);
+    f.Add("marginBottom", &MapScroller::marginBottom);
     f.Add("minSize", &MapScroller::minSize);
     f.Add("maxSize", &MapScroller::maxSize);
   }
