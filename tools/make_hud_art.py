@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the in-level HUD icons (stars, hearts, the fuel drop, the restart
-arrow) as RGBA PNGs with soft, supersampled edges, using nothing but the
+arrow, the pause bars, the edge marker's arrow) as RGBA PNGs with soft, supersampled edges, using nothing but the
 standard library.
 
     python3 tools/make_hud_art.py        # writes Assets/Art/HUD/*.png
@@ -175,11 +175,33 @@ def restart(u, v):
     return None
 
 
+def pause(u, v):
+    # Two upright bars with rounded ends.
+    for cx in (-0.25, 0.25):
+        dx, dy = abs(u - cx), max(0.0, abs(v) - 0.42)
+        if dx <= 0.13 and dy == 0 or math.hypot(dx, dy) <= 0.13 and dx <= 0.13:
+            return hexc("#FFFFFF")
+    return None
+
+
+def marker(u, v):
+    # An arrowhead pointing right (the HUD turns it towards the target), with
+    # a dark rim so it reads over bright backdrops.
+    tri = [(0.9, 0.0), (-0.55, 0.62), (-0.25, 0.0), (-0.55, -0.62)]
+    if inside(tri, u, v):
+        return hexc("#FFE066")
+    grown = [(1.0, 0.0), (-0.68, 0.74), (-0.36, 0.0), (-0.68, -0.74)]
+    if inside(grown, u, v):
+        return hexc("#1A1F4B", 0.9)
+    return None
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Art", "HUD")
     os.makedirs(out, exist_ok=True)
     for name, shade in [("star", star), ("star_empty", star_empty), ("heart", heart),
-                        ("heart_empty", heart_empty), ("fuel", fuel), ("restart", restart)]:
+                        ("heart_empty", heart_empty), ("fuel", fuel), ("restart", restart),
+                        ("pause", pause), ("marker", marker)]:
         png(os.path.join(out, name + ".png"), render(shade))
         print("wrote", name + ".png")
 

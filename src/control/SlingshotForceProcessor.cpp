@@ -5,6 +5,7 @@
 #include "control/ControlSchemes.h"
 #include "feedback/SoundManager.h"
 #include "flight/Engine.h"
+#include "hud/PauseMenu.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -31,6 +32,13 @@ bool SlingshotForceProcessor::IsPopupActive() const {
   for (const Ref<Component>& popup : popupOwners_)
     if (Component* owner = popup.get(); owner && owner->gameObject().activeSelf()) return true;
   return false;
+}
+
+void SlingshotForceProcessor::CancelPull() {
+  if (!isKickPreparing_) return;
+  if (GameObject* p = pointer.get()) p->SetActive(false);
+  IdlePose();
+  ExitPullMode();
 }
 
 float SlingshotForceProcessor::GetEffectivePowerLineLimit() const {
@@ -72,7 +80,22 @@ void SlingshotForceProcessor::Update() {
   // Press, pose, release. On the release frame the button no longer counts as
   // held, so the idle pose runs first and the kick uses the last held frame's
   // distance and direction.
-  bool popup = IsPopupActive();
+  const bool paused = PauseMenu::IsGamePaused();
+  bool popup = IsPopupActive() || paused;
+  // A pull that the game paused in goes on after the pause only if the finger
+  // stayed down all through it; a finger lifted (or a tap on the pause panel)
+  // meanwhile ends it without a kick. A press made while paused belongs to
+  // the panel (its Resume button): its release is no kick either.
+  if (paused && isKickPreparing_ &&
+      (!Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0)))
+    pullLeftInPause_ = true;
+  if (paused && Input::GetMouseButtonDown(0)) pressInPause_ = true;
+  const bool pressOfThePanel = pressInPause_;
+  if (Input::GetMouseButtonUp(0)) pressInPause_ = false;
+  if (!paused && pullLeftInPause_) {
+    pullLeftInPause_ = false;
+    CancelPull();
+  }
   if (Input::GetMouseButtonDown(0) && !popup) {
     EnterPullMode();
     fingerStartPosition = Vector2(Input::mousePosition());
@@ -82,7 +105,7 @@ void SlingshotForceProcessor::Update() {
   if (!Input::GetMouseButton(0) || popup) IdlePose();
   else HeldPose();
 
-  if (Input::GetMouseButtonUp(0) && !popup) {
+  if (Input::GetMouseButtonUp(0) && !popup && !pressOfThePanel) {
     if (GameObject* p = pointer.get()) p->SetActive(false);
     Kicks.push_back(CalculateKickForce());
     ExitPullMode();

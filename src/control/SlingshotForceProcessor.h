@@ -69,6 +69,9 @@ public:
   void ExitPullMode();
   /// True while one of the scene's popups (intro popup, level hint) is shown.
   bool IsPopupActive() const;
+  /// Ends a pull under way without a kick (the ship is lost, the finger
+  /// left while the game was paused); nothing without a pull.
+  void CancelPull();
 
   bool isKickPreparing() const { return isKickPreparing_; }
   /// Pull length of the latest held frame after the cap, world units.
@@ -91,6 +94,8 @@ private:
   Vector2 direction_;
   float distance_ = 0;
   bool isKickPreparing_ = false;
+  bool pullLeftInPause_ = false;
+  bool pressInPause_ = false;
 };
 
 }  // namespace wf

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/ControlSchemes.h"
+#include "menus/BackNavigation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
@@ -49,7 +50,7 @@ private:
 /// The intro popup. The slingshot and its drag line find it by its IIntroPopup
 /// side (inactive objects included) and ignore the pointer while its object is
 /// active.
-class IntroPopupController : public Component, public IIntroPopup {
+class IntroPopupController : public Component, public IIntroPopup, public IBackHandler {
 public:
   template <class F> static void Fields(F& f) { f.Method("ClosePopup", &IntroPopupController::ClosePopup); }
 
@@ -58,6 +59,11 @@ public:
   /// Wired to the popup's close control: activates the scene's hand (inactive
   /// ones are found too) and hides the popup.
   void ClosePopup();
+
+  /// The back key closes the popup while it is shown.
+  int BackLayer() const override { return gameObject().activeSelf() ? kPanel : kNone; }
+  void OnBack() override { ClosePopup(); }
+  void Update() override { BackNavigation::ProcessFrame(); }
 };
 
 }  // namespace wf

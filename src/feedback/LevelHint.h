@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "control/ControlSchemes.h"
+#include "menus/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
 #include "platform/ui/Graphic.h"
 
 namespace wf {
 
-class LevelHint : public Component, public IIntroPopup {
+class LevelHint : public Component, public IIntroPopup, public IBackHandler {
 public:
   /// The card's heading ("Black holes").
   std::string Title;
@@ -62,6 +63,12 @@ public:
   void Show();
   /// Whether the card is open now.
   bool IsOpen() const;
+
+  /// The back key closes an open card as its button does; the card answers
+  /// above the pause panel that it may be shown over.
+  int BackLayer() const override { return IsOpen() ? kPanel + 10 : kNone; }
+  void OnBack() override { Close(); }
+  void Update() override { BackNavigation::ProcessFrame(); }
 
 private:
   void Fill();

@@ -1,8 +1,12 @@
 // Scene-file names of this module's component types.
 #include "hud/ColoredTextButton.h"
+#include "hud/FitInParent.h"
 #include "hud/FuelBarUIController.h"
+#include "hud/HudLayout.h"
 #include "hud/LevelStarsUIController.h"
+#include "hud/PauseMenu.h"
 #include "hud/ShakeUIElement.h"
+#include "hud/StackLayout.h"
 #include "hud/UnitHUD.h"
 #include "platform/scene/Fields.h"
 
@@ -17,6 +21,11 @@ void RegisterHudTypes() {
   r.Register<StarsHUD>("StarsHUD");
   r.Register<LevelStarsUIController>("LevelStarsUIController");
   r.Register<ColoredTextButton>("ColoredTextButton");
+  r.Register<PauseMenu>("PauseMenu");
+  r.Register<PauseButton>("PauseButton");
+  r.Register<FitInParent>("FitInParent");
+  r.Register<HudLayout>("HudLayout");
+  r.Register<StackLayout>("StackLayout");
 }
 
 }  // namespace wf

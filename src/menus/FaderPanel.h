@@ -1,14 +1,15 @@
 // A panel that fades in and out as a whole through the group fader on its own
 // object: the menus' confirmation dialogs. While shown it takes every tap over
-// it; while fading out it takes none.
+// it; while fading out it takes none. The back key closes a shown panel.
 #pragma once
+#include "menus/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 
 namespace wf {
 
-class FaderPanel : public Component {
+class FaderPanel : public Component, public IBackHandler {
 public:
   /// Seconds of real time for a fade; the menus run at time scale 1 but a
   /// dialog must not hang if one does not.
@@ -25,6 +26,10 @@ public:
   /// Stops taking taps, fades out, then deactivates the panel.
   void Hide();
   bool shown() const { return shown_; }
+
+  int BackLayer() const override { return shown_ ? kPanel : kNone; }
+  void OnBack() override { Hide(); }
+  void Update() override { BackNavigation::ProcessFrame(); }
 
 private:
   CanvasGroup* Group();

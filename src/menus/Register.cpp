@@ -1,5 +1,6 @@
 // Scene-file names of this module's component types.
 #include "menus/AllStars.h"
+#include "menus/BackNavigation.h"
 #include "menus/FaderPanel.h"
 #include "menus/GameCompleteUIController.h"
 #include "menus/LevelUIController.h"
@@ -31,6 +32,8 @@ void RegisterMenusTypes() {
   r.Register<FaderPanel>("FaderPanel");
   r.Register<SafeAreaPanel>("SafeAreaPanel");
   r.Register<GameCompleteUIController>("GameCompleteUIController");
+  r.Register<MenuBackButton>("MenuBackButton");
+  r.Register<QuitGameButton>("QuitGameButton");
 }
 
 }  // namespace wf

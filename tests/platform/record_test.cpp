@@ -30,6 +30,8 @@ public:
     std::ostringstream s;
     if (Input::GetMouseButtonDown(0)) s << "down@" << Input::mousePosition().x << "," << Input::mousePosition().y;
     if (Input::GetMouseButtonUp(0)) s << "up";
+    if (Input::GetKeyDown(KeyCode::AppBack)) s << "back";
+    if (Input::GetKeyDown(KeyCode::Escape)) s << "escape";
     for (int i = 0; i < Input::touchCount(); ++i) {
       Touch t = Input::GetTouch(i);
       s << " t" << t.fingerId << ":" << static_cast<int>(t.phase) << "@" << t.position.x << "," << t.position.y;
@@ -48,6 +50,7 @@ struct Play {
       {3, {Kind::MouseMove, 0, {80.75f, 590.33f}}},  {5, {Kind::MouseUp, 0, {80.75f, 590.33f}}},
       {6, {Kind::TouchDown, 3, {200, 300}}},          {6, {Kind::TouchDown, 7, {500.5f, 900}}},
       {8, {Kind::TouchMove, 7, {510.0625f, 880}}},   {9, {Kind::TouchUp, 3, {200, 300}}},
+      {10, {Kind::KeyDown, 0, {}, KeyCode::AppBack}}, {10, {Kind::KeyDown, 0, {}, KeyCode::Escape}},
       {12, {Kind::TouchUp, 7, {510.0625f, 880}}}};
   std::vector<double> frameTimes{1.0 / 60, 0.0171234567891, 0.0333, 0.3, 1.0 / 30, 0.008, 0.02,
                                  0.016666, 0.05,   0.0123,          0.04,   0.017, 1.0 / 60, 0.021};
@@ -85,6 +88,7 @@ TEST(InputRecording, ARecordedScriptReadsBackExactly) {
     EXPECT_EQ(e.fingerId, want.fingerId) << "event " << i;
     EXPECT_EQ(e.position.x, want.position.x) << "event " << i;
     EXPECT_EQ(e.position.y, want.position.y) << "event " << i;
+    EXPECT_EQ(e.key, want.key) << "event " << i;
   }
 }
 

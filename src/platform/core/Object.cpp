@@ -99,6 +99,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (owner_->runtime_) owner_->runtime_->OnParentChanged(*owner_);
 }
 
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  sib.push_back(this);
+}
+
 Transform* Transform::Find(const std::string& path) const {
   size_t slash = path.find('/');
   std::string head = path.substr(0, slash);

@@ -94,6 +94,9 @@ public:
   Transform* parent() const { return parent_; }
   /// Reparents; with worldPositionStays the world pose is kept, otherwise the local.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  /// Moves the object to the end of its parent's children: UI drawn in
+  /// hierarchy order then draws it over its siblings.
+  void SetAsLastSibling();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
   const std::vector<Transform*>& children() const { return children_; }
@@ -172,6 +175,9 @@ public:
   virtual void OnTriggerEnter2D(Collider2D& other) { (void)other; }
   virtual void OnTriggerExit2D(Collider2D& other) { (void)other; }
   virtual void OnApplicationFocus(bool focus) { (void)focus; }
+  /// The window was minimised or hidden, or the app went to the background
+  /// (true); it is shown again or back in the foreground (false).
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}
 
 private:

@@ -151,6 +151,8 @@ bool WindowedHost::Open(std::string& error) {
   // One finger is one pointer: no touch-to-mouse or mouse-to-touch copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The phone's back key reaches the game as a key press instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL cannot start: ") + SDL_GetError();
     return false;
@@ -216,8 +218,30 @@ int WindowedHost::Run() {
           queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
           break;
         }
+        case SDL_KEYDOWN:
+          if (!e.key.repeat) {
+            PointerEvent k;
+            k.kind = PointerEvent::Kind::KeyDown;
+            bool known = true;
+            switch (e.key.keysym.sym) {
+              case SDLK_ESCAPE: k.key = KeyCode::Escape; break;
+              case SDLK_BACKSPACE: k.key = KeyCode::Backspace; break;
+              case SDLK_AC_BACK: k.key = KeyCode::AppBack; break;
+              default: known = false; break;
+            }
+            if (known) queue(k);
+          }
+          break;
+        // Phones: the app is leaving the screen or coming back.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: rt.ApplicationPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: rt.ApplicationPause(false); break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            rt.ApplicationPause(true);
+          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            rt.ApplicationPause(false);
+          } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, hh = 0;
             SDL_GetRendererOutputSize(sdl_->renderer, &w, &hh);
             rt.SetScreenSize(w, hh);

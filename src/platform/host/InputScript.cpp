@@ -16,7 +16,13 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {{PointerEvent::Kind::MouseDown, "mouse-down"}, {PointerEvent::Kind::MouseMove, "mouse-move"},
                                {PointerEvent::Kind::MouseUp, "mouse-up"},     {PointerEvent::Kind::TouchDown, "touch-down"},
-                               {PointerEvent::Kind::TouchMove, "touch-move"}, {PointerEvent::Kind::TouchUp, "touch-up"}};
+                               {PointerEvent::Kind::TouchMove, "touch-move"}, {PointerEvent::Kind::TouchUp, "touch-up"},
+                               {PointerEvent::Kind::KeyDown, "key-down"}};
+struct KeyName {
+  KeyCode key;
+  const char* name;
+};
+constexpr KeyName kKeys[] = {{KeyCode::Escape, "escape"}, {KeyCode::Backspace, "backspace"}, {KeyCode::AppBack, "back"}};
 // Limits of a script: frames as the game's --frames takes them, coordinates a
 // screen could have, frame times the runtime would not cut anyway.
 constexpr int64_t kMaxFrame = 100000000;
@@ -114,7 +120,7 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
       return false;
     }
     if (!e.contains("type") || !e["type"].is_string()) {
-      error = where + "needs \"type\" (mouse-down, mouse-move, mouse-up, touch-down, touch-move, touch-up)";
+      error = where + "needs \"type\" (mouse-down, mouse-move, mouse-up, touch-down, touch-move, touch-up, key-down)";
       return false;
     }
     PointerEvent pe;
@@ -125,6 +131,18 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
     if (!found) {
       error = where + "unknown type '" + type.substr(0, 60) + "'";
       return false;
+    }
+    if (pe.kind == PointerEvent::Kind::KeyDown) {
+      std::string key = e.contains("key") && e["key"].is_string() ? e["key"].get<std::string>() : "";
+      found = false;
+      for (auto& k : kKeys)
+        if (key == k.name) { pe.key = k.key; found = true; }
+      if (!found) {
+        error = where + "a key-down needs \"key\": escape, backspace or back";
+        return false;
+      }
+      out.events.emplace(static_cast<int>(frame), pe);
+      continue;
     }
     double x = 0, y = 0;
     if (!e.contains("x") || !e.contains("y") || !Number(e["x"], kMaxCoordinate, x) ||
@@ -185,6 +203,12 @@ std::string InputScript::ToJson() const {
     j["frame"] = frame;
     for (auto& k : kKinds)
       if (k.kind == e.kind) j["type"] = k.name;
+    if (e.kind == PointerEvent::Kind::KeyDown) {
+      for (auto& k : kKeys)
+        if (k.key == e.key) j["key"] = k.name;
+      events.push_back(j);
+      continue;
+    }
     j["x"] = e.position.x;
     j["y"] = e.position.y;
     if (e.kind == PointerEvent::Kind::TouchDown || e.kind == PointerEvent::Kind::TouchMove ||

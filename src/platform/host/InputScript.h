@@ -4,7 +4,8 @@
 //   { "events": [ { "frame": 10, "type": "mouse-down", "x": 360, "y": 300 },
 //                 { "frame": 12, "type": "mouse-move", "x": 360, "y": 200 },
 //                 { "frame": 30, "type": "mouse-up",   "x": 360, "y": 200 },
-//                 { "frame": 40, "type": "touch-down", "finger": 0, "x": 100, "y": 100 } ],
+//                 { "frame": 40, "type": "touch-down", "finger": 0, "x": 100, "y": 100 },
+//                 { "frame": 50, "type": "key-down", "key": "escape" } ],
 //     "frameTimes": [0.016, 0.017] }
 //
 // Frames count from 1; an event of frame N is seen by frame N's input sampling.

@@ -455,6 +455,13 @@ void Runtime::ApplicationFocus(bool focus) {
     if (Component* c = live_[i]; c && c->isActiveAndEnabled()) c->OnApplicationFocus(focus);
 }
 
+void Runtime::ApplicationPause(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  for (size_t i = 0; i < live_.size(); ++i)
+    if (Component* c = live_[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 void Runtime::ApplicationQuit() {
   for (size_t i = 0; i < live_.size(); ++i)
     if (Component* c = live_[i]; c && !c->destroyed_) c->OnApplicationQuit();

@@ -187,6 +187,10 @@ public:
 
   /// Host events, delivered to every live component.
   void ApplicationFocus(bool focus);
+  /// The app was hidden or sent to the background (true), or came back (false).
+  /// Only a change is delivered: a second "hidden" while hidden is dropped.
+  void ApplicationPause(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
   void ApplicationQuit();
   /// Set by game code (Application::Quit); the host ends its loop.
   bool quitRequested = false;
@@ -257,6 +261,7 @@ private:
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
   bool inFixedStep_ = false;
+  bool applicationPaused_ = false;
   int frameCount_ = 0;
   int screenWidth_, screenHeight_;
 };

@@ -8,6 +8,7 @@ namespace wf {
 
 void InputState::Reset() {
   queued_.clear();
+  keysDown_.clear();
   touches_.clear();
   mouseButton_ = false;
   primaryFinger_ = -1;
@@ -27,6 +28,7 @@ void InputState::Sample() {
   }
   bool wasHeld = pointerHeld_;
   pointerDown_ = pointerUp_ = false;
+  keysDown_.clear();
   bool pressed = false, released = false;
 
   for (const PointerEvent& e : queued_) {
@@ -76,6 +78,7 @@ void InputState::Sample() {
         }
         break;
       }
+      case PointerEvent::Kind::KeyDown: keysDown_.push_back(e.key); break;
     }
   }
   queued_.clear();
@@ -83,6 +86,10 @@ void InputState::Sample() {
   pointerDown_ = pressed;
   pointerUp_ = released && (wasHeld || pressed);
   pointerHeld_ = (primaryFinger_ >= 0) || mouseButton_;
+}
+
+bool InputState::keyDown(KeyCode key) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
 static const InputState* Current() {
@@ -95,6 +102,7 @@ bool Input::GetMouseButton(int button) { auto* s = Current(); return button == 0
 bool Input::GetMouseButtonUp(int button) { auto* s = Current(); return button == 0 && s && s->mouseUp(); }
 Vector3 Input::mousePosition() { auto* s = Current(); return s ? Vector3(s->mousePosition()) : Vector3(); }
 int Input::touchCount() { auto* s = Current(); return s ? static_cast<int>(s->touches().size()) : 0; }
+bool Input::GetKeyDown(KeyCode key) { auto* s = Current(); return s && s->keyDown(key); }
 Touch Input::GetTouch(int index) {
   auto* s = Current();
   if (!s || index < 0 || index >= static_cast<int>(s->touches().size())) return {};

@@ -1,4 +1,4 @@
-// Pointer and touch input, sampled once at the start of every frame so that
+// Pointer, touch and key input, sampled once at the start of every frame so that
 // "went down this frame" reads the same for every component.
 //
 // Positions are screen pixels with the origin at the bottom left and y up (the
@@ -16,6 +16,10 @@ namespace wf {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// The keys the game reads: the ones that mean "back" on a desktop (Escape,
+/// Backspace) and on a phone (the system back key, SDL's AC Back).
+enum class KeyCode { Escape, Backspace, AppBack };
+
 struct Touch {
   int fingerId = 0;
   Vector2 position;
@@ -24,11 +28,14 @@ struct Touch {
 };
 
 /// One raw event as a host delivers it, already in bottom-left screen pixels.
+/// A key press travels the same way (kind KeyDown, `key` set, no position), so
+/// scripts and recordings carry it in frame order with the pointer.
 struct PointerEvent {
-  enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp };
+  enum class Kind { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, KeyDown };
   Kind kind = Kind::MouseMove;
   int fingerId = 0;  // touches only
   Vector2 position;
+  KeyCode key = KeyCode::Escape;  // KeyDown only
 };
 
 /// The input of one frame. Hosts queue events; Sample() turns them into state.
@@ -44,9 +51,12 @@ public:
   bool mouseUp() const { return pointerUp_; }
   Vector2 mousePosition() const { return pointerPos_; }
   const std::vector<Touch>& touches() const { return touches_; }
+  /// Whether the key went down this frame (key repeat does not count).
+  bool keyDown(KeyCode key) const;
 
 private:
   std::vector<PointerEvent> queued_;
+  std::vector<KeyCode> keysDown_;
   std::vector<Touch> touches_;
   bool mouseButton_ = false;  // the mouse's own left button state
   Vector2 mousePos_;
@@ -66,6 +76,8 @@ public:
   static Vector3 mousePosition();
   static int touchCount();
   static Touch GetTouch(int index);
+  /// Whether the key went down this frame.
+  static bool GetKeyDown(KeyCode key);
 };
 
 }  // namespace wf
