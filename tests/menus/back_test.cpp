@@ -97,6 +97,7 @@ const Screen kScreens[] = {
        "the level is over: its levels menu"}}},
     {"LevelsMenu", "Scenes/Levels/Intro/LevelsMenu", {}, nullptr,
      {{KeyCode::AppBack, kGroupsMenu, "the groups menu"}}},
+    {"GalaxyMap", "Map", {}, nullptr, {{KeyCode::Escape, kGroupsMenu, "the groups menu"}}},
     {"GroupsMenu", "LevelGroupsMenu", {}, nullptr,
      {{KeyCode::Escape, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "asks Quit?"},
       {KeyCode::Escape,
