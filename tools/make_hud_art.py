@@ -185,11 +185,11 @@ def pause(u, v):
 
 
 def marker(u, v):
-    # An arrowhead pointing right (the HUD turns it towards the target), with
-    # a dark rim so it reads over bright backdrops.
+    # A white arrowhead pointing right (the HUD tints it and turns it towards
+    # the target), with a dark rim so it reads over bright backdrops.
     tri = [(0.9, 0.0), (-0.55, 0.62), (-0.25, 0.0), (-0.55, -0.62)]
     if inside(tri, u, v):
-        return hexc("#FFE066")
+        return hexc("#FFFFFF")
     grown = [(1.0, 0.0), (-0.68, 0.74), (-0.36, 0.0), (-0.68, -0.74)]
     if inside(grown, u, v):
         return hexc("#1A1F4B", 0.9)

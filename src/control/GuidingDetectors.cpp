@@ -1,5 +1,6 @@
 #include "control/GuidingDetectors.h"
 
+#include "hud/PauseMenu.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -18,6 +19,13 @@ void BaseGuidingDetector::SendGuidingEvent() {
 void BaseGuidingDetector::SendGuidingStoppedEvent() { OnGuidingStopped.Invoke(); }
 
 void MouseGuidingDetector::Update() {
+  // While paused the pointer belongs to the pause panel; a guide held into
+  // the pause ends with it unless the finger is still down after it.
+  if (PauseMenu::IsGamePaused()) return;
+  if (isGuiding && !Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
+    isGuiding = false;
+    SendGuidingStoppedEvent();
+  }
   if (Input::GetMouseButtonDown(0)) {
     guidingStartTime = Now();
     isGuiding = true;

@@ -1,5 +1,6 @@
 #include "control/PlayerController.h"
 
+#include "hud/PauseMenu.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -41,6 +42,15 @@ void PlayerController::OnDisable() { EndPull(); }
 void PlayerController::OnDestroy() { EndPull(); }
 
 void PlayerController::Update() {
+  // While paused the pointer belongs to the pause panel. A pull the pause cut
+  // into goes on after it only if the finger stayed down; otherwise it ends
+  // without a push once game time runs again.
+  if (PauseMenu::IsGamePaused()) return;
+  if (pulling_ && !Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
+    if (GameObject* p = pointer.get()) p->SetActive(false);
+    EndPull();
+    return;
+  }
   GameObject* p = pointer.get();
   LineRenderer* line = line_.get();
   const Vector3 origin = transform().position();

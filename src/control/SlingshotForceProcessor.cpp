@@ -96,6 +96,9 @@ void SlingshotForceProcessor::Update() {
     pullLeftInPause_ = false;
     CancelPull();
   }
+  // A release kicks only after a press this slingshot saw: a finger held
+  // through a reload (the ship was lost, the level restarted) is not a pull.
+  if (Input::GetMouseButtonDown(0)) sawPress_ = true;
   if (Input::GetMouseButtonDown(0) && !popup) {
     EnterPullMode();
     fingerStartPosition = Vector2(Input::mousePosition());
@@ -105,7 +108,7 @@ void SlingshotForceProcessor::Update() {
   if (!Input::GetMouseButton(0) || popup) IdlePose();
   else HeldPose();
 
-  if (Input::GetMouseButtonUp(0) && !popup && !pressOfThePanel) {
+  if (Input::GetMouseButtonUp(0) && !popup && !pressOfThePanel && sawPress_) {
     if (GameObject* p = pointer.get()) p->SetActive(false);
     Kicks.push_back(CalculateKickForce());
     ExitPullMode();

@@ -96,6 +96,7 @@ private:
   bool isKickPreparing_ = false;
   bool pullLeftInPause_ = false;
   bool pressInPause_ = false;
+  bool sawPress_ = false;
 };
 
 }  // namespace wf

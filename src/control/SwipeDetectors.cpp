@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hud/PauseMenu.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
@@ -47,6 +48,8 @@ void BaseSwipeDetector::MoveTo(Vector2 at) {
 }
 
 void MouseSwipeDetector::Update() {
+  // While paused the pointer belongs to the pause panel.
+  if (PauseMenu::IsGamePaused()) return;
   if (Input::GetMouseButtonDown(0)) {
     Debug::LogWarning("Down primary button.");
     Press(Vector2(Input::mousePosition()));
@@ -59,6 +62,7 @@ void MouseSwipeDetector::Update() {
 }
 
 void TouchSwipeDetector::Update() {
+  if (PauseMenu::IsGamePaused()) return;
   // Every touch writes the same segment, in the order the platform lists them.
   const int count = Input::touchCount();
   for (int i = 0; i < count; ++i) {

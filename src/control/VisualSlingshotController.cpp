@@ -82,6 +82,11 @@ void VisualSlingshotController::Update() {
 
   // The marker's active flag records whether this press started a line.
   GameObject* start = startPoint.get();
+  // A pull the slingshot gave up (the ship was lost, the finger left during a
+  // pause) takes its line with it, finger down or not.
+  if (const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
+      sling && start && start->activeSelf() && !Input::GetMouseButtonDown(0) && !sling->isKickPreparing())
+    SetElementsActive(false);
   if (Input::GetMouseButton(0) && !popup && start && start->activeSelf()) {
     Vector2 delta = finger - _fingerStartPosition;
     float angle = std::atan2(delta.y, delta.x) * 57.29578f - 90;

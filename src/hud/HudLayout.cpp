@@ -68,15 +68,14 @@ void HudLayout::Layout() {
 }
 
 ScreenRect HudLayout::Band() const {
-  ScreenRect band{{0, static_cast<float>(Screen::height())}, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
-  // Every element directly under the HUD that draws while the HUD is up (the
-  // pause panel and markers are not in the way of play).
-  for (Transform* child : transform().children()) {
-    GameObject& go = child->gameObject();
-    if (!go.activeInHierarchy()) continue;
-    if (go.name == "Pause Panel" || go.name == "Edge Markers" || go.name == "Try Again" || go.name == "Ship Lost")
-      continue;
-    auto* r = go.GetComponent<RectTransform>();
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  ScreenRect band{{0, h}, {w, h}};
+  // The elements this layout places; what else the HUD holds (the pause
+  // panel, markers, prompts, collecting flights) is not in the way of play.
+  for (const Ref<GameObject>* e : {&_fuel, &_health, &_stars, &_restart, &_pause}) {
+    GameObject* go = e->get();
+    if (!go || !go->activeInHierarchy()) continue;
+    auto* r = go->GetComponent<RectTransform>();
     if (!r) continue;
     Vector3 c[4];
     r->GetWorldCorners(c);

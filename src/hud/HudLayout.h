@@ -64,8 +64,8 @@ public:
   /// The notch inset in use now, canvas units (0 on screens that are not tall).
   float notchInset() const { return inset_; }
 
-  /// The screen area the HUD's elements cover (the union of the placed
-  /// elements and the buttons): nothing below its bottom edge is hidden.
+  /// The screen band at the top that the placed elements cover, in screen
+  /// pixels, full width: nothing below its bottom edge is hidden by the HUD.
   ScreenRect Band() const;
 
 private:

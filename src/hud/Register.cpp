@@ -1,12 +1,15 @@
 // Scene-file names of this module's component types.
 #include "hud/ColoredTextButton.h"
+#include "hud/EdgeMarkers.h"
 #include "hud/FitInParent.h"
 #include "hud/FuelBarUIController.h"
 #include "hud/HudLayout.h"
 #include "hud/LevelStarsUIController.h"
 #include "hud/PauseMenu.h"
 #include "hud/ShakeUIElement.h"
+#include "hud/ShipLost.h"
 #include "hud/StackLayout.h"
+#include "hud/TryAgainPrompt.h"
 #include "hud/UnitHUD.h"
 #include "platform/scene/Fields.h"
 
@@ -26,6 +29,9 @@ void RegisterHudTypes() {
   r.Register<FitInParent>("FitInParent");
   r.Register<HudLayout>("HudLayout");
   r.Register<StackLayout>("StackLayout");
+  r.Register<TryAgainPrompt>("TryAgainPrompt");
+  r.Register<ShipLost>("ShipLost");
+  r.Register<EdgeMarkers>("EdgeMarkers");
 }
 
 }  // namespace wf

@@ -5,6 +5,7 @@
 #include "feedback/SoundManager.h"
 #include "hud/FuelBarUIController.h"
 #include "hud/ShakeUIElement.h"
+#include "hud/ShipLost.h"
 #include "platform/host/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "progress/GameManager.h"
@@ -51,6 +52,9 @@ int PlayerTank::Add(int change, bool runFx) {
   RunEffects(real);
   // Checked on every change, a zero change included.
   if (UnitType == wf::UnitType::Health && Quantity <= 0) {
+    // The failure moment (burst, "Ship lost", the pull given up) while the
+    // ship is still there to burst.
+    ShipLost::Play(gameObject());
     gameObject().SetActive(false);
     GameManager::instance()->GameOver(1.0f);
   }

@@ -234,6 +234,13 @@ void DrawList::Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2
   TextureKey key;
   key.kind = TextureKey::Kind::Image;
   key.name = texture;
+  // SDL draws a textured quad whose corners line up with the axes as a plain
+  // copy of the texture, with no turn: a picture turned by a quarter (an edge
+  // marker's arrow pointing up) would show unturned. Such a quad is moved off
+  // the axes by a thousandth of a pixel, which no eye sees.
+  const bool axisAligned = (bl.x == br.x || bl.y == br.y) && (bl.x == tl.x || bl.y == tl.y);
+  const bool upright = bl.y == br.y && bl.x == tl.x && br.x > bl.x;
+  if (axisAligned && !upright) tl += Vector2(0.001f, 0.001f);
   TexturedQuad(key, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
 }
 
