@@ -1,6 +1,8 @@
 // Shrinks a UI card that would not fit its parent's rectangle (a panel made
 // for portrait screens, shown on a short landscape one) so it fits with a
-// margin; it is never enlarged.
+// margin; it is never enlarged. A card moved off the centre is fitted on
+// the side it leans to. The parent is a rectangle or, for a card placed
+// straight on its canvas, the screen.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"

@@ -33,8 +33,8 @@ public:
   Ref<GameObject> _card;
   /// The line under the heading that says what went wrong.
   Ref<Text> _reasonText;
-  std::string _capturedText = "Out of fuel in a black hole's grip";
-  std::string _outsideText = "The ship has drifted off into empty space";
+  std::string _capturedText = "Out of fuel in a black hole";
+  std::string _outsideText = "Drifted off into empty space";
 
   template <class F> static void Fields(F& f) {
     f.Add("_outsideSeconds", &TryAgainPrompt::_outsideSeconds);
