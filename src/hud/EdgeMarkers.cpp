@@ -72,7 +72,8 @@ void EdgeMarkers::LateUpdate() {
     const Vector2 p(s3.x, s3.y);
     const bool onScreen = p.x >= -radius && p.x <= w + radius && p.y >= -radius && p.y <= h + radius;
     const bool inView = p.x - radius >= 0 && p.x + radius <= w && p.y - radius >= 0 && p.y + radius <= h;
-    const bool underHud = onScreen && p.y + radius > top && p.x >= 0 && p.x <= w;
+    // Under the HUD: its centre is; one that only touches the band is seen.
+    const bool underHud = onScreen && p.y > top && p.x >= 0 && p.x <= w;
     Marker* m = Find(*target);
     if (inView && !underHud) {
       if (m)
