@@ -4,7 +4,9 @@
 // for targets off screen or under the HUD.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
@@ -120,9 +122,17 @@ TEST_F(Feedback, TryAgainAfterAFewSecondsOutsideTheAreaAndAwayWhenTheShipIsBack)
 }
 
 TEST_F(Feedback, TheDefaultAreaHoldsEveryLevelsContent) {
-  // Every level without an area of its own starts with its ship, stars and
-  // exit inside the default.
-  for (const char* level : {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "VortexLand/1", "VortexLand/2"}) {
+  // Every level (every numbered scene under Levels/, so new ones are checked
+  // too) starts with its ship, stars and exit inside its area, and no prompt
+  // in its first second.
+  std::vector<std::string> levels;
+  for (auto& group : std::filesystem::directory_iterator(WF_SOURCE_ROOT "/Assets/Scenes/Levels"))
+    for (auto& f : std::filesystem::directory_iterator(group.path()))
+      if (f.path().extension() == ".json" && f.path().stem() != "LevelsMenu")
+        levels.push_back(group.path().filename().string() + "/" + f.path().stem().string());
+  std::sort(levels.begin(), levels.end());
+  ASSERT_GE(levels.size(), 6u);
+  for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     OpenLevel(level);
     const WorldRect area = Prompt().area();
