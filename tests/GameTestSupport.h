@@ -5,6 +5,7 @@
 
 #include "app/GameTypes.h"
 #include "feedback/SoundManager.h"
+#include "platform/analytics/Consent.h"
 #include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"
 #include "progress/ProgressStore.h"
@@ -28,6 +29,7 @@ public:
   }
   ~QuietGame() {
     ProgressStore::ResetCaches();
+    SetAnalyticsConsent(AnalyticsConsent::Granted);
     Audio::SetBackend(audio_);
     Haptics::SetBackend(haptics_);
   }

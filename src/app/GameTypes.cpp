@@ -18,6 +18,7 @@ void RegisterVictoryTypes();
 void RegisterAmbienceTypes();
 void RegisterCollectingTypes();
 void RegisterEnemiesTypes();
+void RegisterSettingsTypes();
 
 void RegisterGameTypes() {
   RegisterPlatformTypes();
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
   RegisterAmbienceTypes();
   RegisterCollectingTypes();
   RegisterEnemiesTypes();
+  RegisterSettingsTypes();
 }
 
 }  // namespace wf

@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "  --dump FILE        write every object of the open scenes as JSON at the end\n"
     "  --store FILE       key-value store file to use instead of the one in the prefs folder\n"
     "  --size WxH         screen size in pixels (default 720x1280)\n"
+    "  --ask-player       headless: ask the first start's question (play statistics) as the window\n"
+    "                     does, instead of going on without an answer\n"
     "  --types            list every component type that scene files can use, with its fields\n"
     "  --help             this text\n";
 
@@ -87,7 +89,7 @@ bool WriteDump(wf::Runtime& rt, const std::string& file) {
 
 int main(int argc, char** argv) {
   std::string scene, input, screenshot, dump, store, record;
-  bool headless = false;
+  bool headless = false, askPlayer = false;
   int frames = -1, width = 720, height = 1280;
   double frameTime = 1.0 / 60.0;
   for (int i = 1; i < argc; ++i) {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--ask-player") {
+      askPlayer = true;
     } else if (a == "--scene") {
       if (!value(scene) || scene.empty()) return Usage("--scene needs a scene reference");
     } else if (a == "--frames") {
@@ -148,6 +152,7 @@ int main(int argc, char** argv) {
     o.frameTime = frameTime;
     o.width = width;
     o.height = height;
+    o.asksPlayer = askPlayer;
     wf::HeadlessHost host(o);
     std::string err;
     if (scene.empty()) scene = DefaultScene(host.runtime());

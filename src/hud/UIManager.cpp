@@ -1,6 +1,7 @@
 #include "hud/UIManager.h"
 
 #include "hud/Overlay.h"
+#include "hud/VictoryScreenController.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
@@ -31,6 +32,7 @@ void UIManager::ShowVictoryScreen(GameObject* player) {
   else
     Debug::LogWarning(player ? "UIManager.ShowVictoryScreen: the ship '" + player->name + "' has no CircleCollider2D"
                              : std::string("UIManager.ShowVictoryScreen: no ship"));
+  if (auto* screen = FindObjectOfType<VictoryScreenController>(true)) screen->ShowResult();
   SwapPanel("VictoryScreen", true);
   SwapPanel("HUD", false);
 }

@@ -26,6 +26,10 @@ void VictoryScreenController::Start() {
   if (GameObject* groups = GoToLevelGroups.get()) groups->SetActive(true);
 }
 
+void VictoryScreenController::ShowResult() {
+  if (GameObject* badge = _newBest.get()) badge->SetActive(GameManager::instance()->LastRunBeatBest());
+}
+
 void VictoryScreenController::OpenLevels() {
   GameManager* gm = GameManager::instance();
   gm->OpenLevelsMenu(gm->LevelId().Group());

@@ -17,11 +17,14 @@ public:
   Ref<GameObject> GoToLevelGroups;
   /// Shows the title of the level just won; may be unset.
   Ref<Text> _levelTitle;
+  /// "New best!": shown when the run beat the level's earlier best; may be unset.
+  Ref<GameObject> _newBest;
 
   template <class F> static void Fields(F& f) {
     f.Add("GoToNextLevel", &VictoryScreenController::GoToNextLevel);
     f.Add("GoToLevelGroups", &VictoryScreenController::GoToLevelGroups);
     f.Add("_levelTitle", &VictoryScreenController::_levelTitle);
+    f.Add("_newBest", &VictoryScreenController::_newBest);
     f.Method("OpenLevels", &VictoryScreenController::OpenLevels);
     f.Method("OpenLevelGrups", &VictoryScreenController::OpenLevelGrups);
     f.Method("Restart", &VictoryScreenController::Restart);
@@ -44,6 +47,8 @@ public:
   /// level-groups button once, when the level starts.
   void Start() override;
   void OnDestroy() override;
+  /// Called as the screen shows: "New best!" when the run beat the best.
+  void ShowResult();
 
 private:
   // The screen whose handler is registered now: a screen that ends after a

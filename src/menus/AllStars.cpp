@@ -15,4 +15,19 @@ void AllStars::Start() {
   if (label) label->text = std::to_string(StarsManager::Get());
 }
 
+std::string TotalStarsLabel::Format(const std::string& format, int stars) {
+  static const std::string placeholder = "{stars}";
+  std::string out = format;
+  for (size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at)) {
+    const std::string n = std::to_string(stars);
+    out.replace(at, placeholder.size(), n);
+    at += n.size();
+  }
+  return out;
+}
+
+void TotalStarsLabel::Start() {
+  if (Text* label = GetComponent<Text>()) label->text = Format(_format, StarsManager::Get());
+}
+
 }  // namespace wf

@@ -4,6 +4,7 @@
 #include "levels/Levels.h"
 #include "progress/GameManager.h"
 #include "progress/StarsManager.h"
+#include "settings/SettingsPanel.h"
 
 namespace wf {
 
@@ -35,7 +36,20 @@ void LevelUIController::Start() {
 }
 
 void LevelUIController::StartLevel() {
-  if (!GameManager::instance()->StartLevel(_levelId)) SoundManager::Play(Sfx::Locked);
+  if (!GameManager::instance()->StartLevel(_levelId)) TapLocked();
+}
+
+void LevelUIController::TapLocked() {
+  SoundManager::Play(Sfx::Locked);
+  if (_refusedShake) _refusedShake->Shake();
+  MenuToast::Show(LockedMessage());
+}
+
+std::string LevelUIController::LockedMessage() const {
+  GameManager* gm = GameManager::instance();
+  for (const wf::LevelId& parent : Levels::GetParentLevels(_levelId, false))
+    if (!gm->IsLevelPassed(parent)) return "Pass level " + parent.Name() + " first";
+  return "Not open yet";
 }
 
 }  // namespace wf

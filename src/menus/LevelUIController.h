@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hud/LevelStarsUIController.h"
+#include "hud/ShakeUIElement.h"
 #include "levels/LevelFields.h"
 #include "levels/LevelId.h"
 #include "platform/core/Object.h"
@@ -29,6 +30,8 @@ public:
   Ref<GameObject> _activeLevel;
   Ref<GameObject> _inactiveLevel;
   Ref<GameObject> _selectedLevel;
+  /// Shaken when a tap is refused; may be unset.
+  Ref<ShakeUIElement> _refusedShake;
   /// Decided before the first frame; kept while the menu is shown.
   UILevelState _state = UILevelState::_inactive;
 
@@ -40,7 +43,9 @@ public:
     f.Add("_activeLevel", &LevelUIController::_activeLevel);
     f.Add("_inactiveLevel", &LevelUIController::_inactiveLevel);
     f.Add("_selectedLevel", &LevelUIController::_selectedLevel);
+    f.Add("_refusedShake", &LevelUIController::_refusedShake);
     f.Method("StartLevel", &LevelUIController::StartLevel);
+    f.Method("TapLocked", &LevelUIController::TapLocked);
   }
 
   /// The level of the tile.
@@ -52,8 +57,14 @@ public:
   /// progress, once.
   void Start() override;
   /// Starts the level; a refusal (level or group not paid) leaves the menu as
-  /// it is.
+  /// it is, and the tile answers as TapLocked does.
   void StartLevel();
+  /// A tap on the tile of a level not open yet: the tile shakes, the locked
+  /// sound plays and a message says why (LockedMessage).
+  void TapLocked();
+  /// Why the level cannot be played now: "Pass level 3 first" (the first
+  /// level before it in its group that is not passed yet), else "Not open yet".
+  std::string LockedMessage() const;
 };
 
 }  // namespace wf

@@ -7,6 +7,7 @@
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/StarsManager.h"
+#include "settings/SettingsPanel.h"
 
 namespace wf {
 
@@ -39,8 +40,19 @@ void LevelsGroupUIController::Start() {
 
 void LevelsGroupUIController::OpenLevelsMenu() {
   GameManager* gm = GameManager::instance();
-  if (gm->IsGroupPaymentRequired(_group)) SoundManager::Play(Sfx::Locked);
+  if (gm->IsGroupPaymentRequired(_group)) {
+    SoundManager::Play(Sfx::Locked);
+    if (_refusedShake) _refusedShake->Shake();
+    MenuToast::Show(LockedMessage());
+  }
   gm->OpenLevelsMenu(_group);
+}
+
+std::string LevelsGroupUIController::LockedMessage() const {
+  int price = PaidLevelGroupsManager::GetLevelGroupPrice(_group);
+  int stars = StarsManager::Get();
+  if (stars >= price) return "Tap Unlock to open it";
+  return "Needs " + std::to_string(price) + " \u2605 \u2014 you have " + std::to_string(stars);
 }
 
 void LevelsGroupUIController::UnlockLevelsMenu() {

@@ -4,6 +4,7 @@
 // tile: the lock drops away and the open look appears.
 #pragma once
 #include "levels/LevelFields.h"
+#include "hud/ShakeUIElement.h"
 #include "levels/LevelId.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
@@ -25,6 +26,8 @@ public:
   Ref<GameObject> _blockedGroup;
   Ref<GameObject> _readyToUnlockGroup;
   Ref<GameObject> _lock;
+  /// Shaken when a tap on a group for sale is refused; may be unset.
+  Ref<ShakeUIElement> _refusedShake;
 
   template <class F> static void Fields(F& f) {
     f.Add("_group", &LevelsGroupUIController::_group);
@@ -34,6 +37,7 @@ public:
     f.Add("_blockedGroup", &LevelsGroupUIController::_blockedGroup);
     f.Add("_readyToUnlockGroup", &LevelsGroupUIController::_readyToUnlockGroup);
     f.Add("_lock", &LevelsGroupUIController::_lock);
+    f.Add("_refusedShake", &LevelsGroupUIController::_refusedShake);
     f.Method("OpenLevelsMenu", &LevelsGroupUIController::OpenLevelsMenu);
     f.Method("UnlockLevelsMenu", &LevelsGroupUIController::UnlockLevelsMenu);
   }
@@ -42,8 +46,12 @@ public:
   void Start() override;
 
   /// Opens the group's levels menu; the game manager refuses a group that
-  /// still requires payment, and the menu stays as it is.
+  /// still requires payment, and the menu stays as it is while the tile
+  /// shakes, the locked sound plays and a message says why (LockedMessage).
   void OpenLevelsMenu();
+  /// Why the group does not open: "Needs 15 ★ — you have 12", or, once the
+  /// stars reach its price, that the unlock button opens it.
+  std::string LockedMessage() const;
   /// Buys the group and drops the lock; the open look shows when the lock has
   /// fallen. Does nothing for a group that no longer requires payment. The
   /// stars texts keep what they showed until the scene loads again.

@@ -53,8 +53,9 @@ public:
   void OpenMap();
 };
 
-/// Wipes the whole key-value store and ends the game when its own button is
-/// clicked. The scenes put it behind a confirmation: a wipe is final.
+/// Wipes the saved progress (every key of the store but the player's
+/// settings) and ends the game when its own button is clicked. The settings
+/// panel puts it behind a confirmation: a wipe is final.
 class ResetProgressButton : public Component {
 public:
   /// The button on the same object, found on creation.
@@ -64,8 +65,8 @@ public:
 
   void Awake() override;
   void OnDestroy() override;
-  /// Deletes every key of the store (not only the game's), then quits. The
-  /// next start finds an empty store and opens the first level.
+  /// Deletes every key of the store (not only the game's) but the settings,
+  /// then quits. The next start finds no progress and opens the first level.
   void Reset();
 };
 

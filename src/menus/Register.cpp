@@ -18,6 +18,7 @@ namespace wf {
 void RegisterMenusTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<LevelsGroupUIController>("LevelsGroupUIController");
+  r.Register<TotalStarsLabel>("TotalStarsLabel");
   r.Register<LevelUIController>("LevelUIController");
   r.Register<StartLevelButton>("StartLevelButton");
   r.Register<LevelsMenuNavigator>("LevelsMenuNavigator");

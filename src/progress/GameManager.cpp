@@ -13,6 +13,8 @@
 #include "progress/ScenesHelper.h"
 #include "progress/StarsManager.h"
 #include "resources/Tank.h"
+#include "settings/Settings.h"
+#include "settings/SettingsPanel.h"
 
 namespace wf {
 
@@ -40,6 +42,8 @@ void GameManager::OnDestroy() {
 void GameManager::StartGame() {
   if (_isGameStarted || sessionStarting_) return;
   sessionStarting_ = true;
+  // First: the analytics clients start under the player's answer.
+  Settings::Load();
   AmplitudeManager::Init();
   EventAnalytics::Instance().LogEvent("session-start");
   ProgressionAnalytics::Instance().Initialize();
@@ -50,7 +54,16 @@ void GameManager::StartGame() {
   if (ScenesHelper::IsLevel(&active)) name = ScenesHelper::GetLevelName(active);
   LoadCurrentLevel(name);
   DontDestroyOnLoad(&gameObject());
-  if (ScenesHelper::IsMain(&active)) OpenStartScene();
+  if (ScenesHelper::IsMain(&active)) {
+    // The very first start asks about play statistics before anything is
+    // played; the first level opens with the answer.
+    Ref<GameManager> self(this);
+    if (Settings::AnalyticsAsked() || !Runtime::Current()->asksPlayer() ||
+        !ConsentPanel::Open([self] {
+          if (self) self->OpenStartScene();
+        }))
+      OpenStartScene();
+  }
   _isGameStarted = true;
   sessionStarting_ = false;
 }
@@ -116,7 +129,10 @@ void GameManager::CompleteLevel(float delay) {
   // The ship is found now, while it is still active: the exit hides it right after.
   GameObject* ship = FindWithTag("Player");
   PlayerTank* stars = FindPlayerTank(ship, UnitType::Stars);
+  const bool passedBefore = IsLevelPassed(LevelId());
   bool improved = StarsManager::Save(LevelId(), stars ? stars->Quantity : 0);
+  // Only a level flown before has a best to beat.
+  lastRunBeatBest_ = improved && passedBefore;
   if (auto* m = monitor()) {
     m->State = LevelState::Completed;
     m->IncrementedStarsCount = improved;

@@ -57,6 +57,9 @@ public:
   /// Passed levels in the order of completion (a level completed again is repeated).
   const std::vector<wf::LevelId>& PassedLevels() const { return passedLevels; }
   bool IsGameStarted() const { return _isGameStarted; }
+  /// Whether the last completed run brought more stars than the best of the
+  /// level's earlier runs (false for a first completion).
+  bool LastRunBeatBest() const { return lastRunBeatBest_; }
 
   /// What the victory routine calls when its wait ends, with the ship (the
   /// victory screen registers itself here).
@@ -84,6 +87,7 @@ private:
   std::vector<wf::LevelId> passedLevels;
   bool _isGameStarted = false;
   bool sessionStarting_ = false;
+  bool lastRunBeatBest_ = false;
   static GameManager* instance_;
   static VictoryHandler victoryHandler_;
 };

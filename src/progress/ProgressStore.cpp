@@ -38,6 +38,8 @@
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/StarsManager.h"
+#include "platform/store/Store.h"
+#include "settings/Settings.h"
 
 namespace wf {
 namespace {
@@ -162,16 +164,32 @@ void ProgressStore::SavePaidLevelGroups(const std::vector<LevelGroup>& paidGroup
   SaveList(kPaidLevelGroupsKey, paidGroups, [](LevelGroup group) { return ToString(group); });
 }
 
-void ProgressStore::ResetCaches() {
+namespace {
+void ResetProgressCaches() {
   StarsManager::ResetCache();
   PaidLevelGroupsManager::ResetCache();
   PaidLevelsManager::ResetCache();
   ReportedStarsKeys().clear();
 }
+}  // namespace
+
+void ProgressStore::ResetCaches() {
+  ResetProgressCaches();
+  Settings::ResetCache();
+}
 
 void ProgressStore::Wipe() {
+  // The player's settings (sound, the answer about statistics) are no
+  // progress: they are written back as they were, and stay in force.
+  KeyValueStore& store = Runtime::Current()->store();
+  std::vector<std::pair<std::string, std::string>> kept;
+  const std::string none = "\x01";
+  for (const std::string& key : store.Keys())
+    if (key.rfind(kSettingsKeyPrefix, 0) == 0)
+      if (std::string text = store.GetString(key, none); text != none) kept.emplace_back(key, text);
   Prefs::DeleteAll();
-  ResetCaches();
+  for (const auto& [key, text] : kept) store.SetString(key, text);
+  ResetProgressCaches();
 }
 
 }  // namespace wf

@@ -23,6 +23,8 @@ public:
   static constexpr const char* kStarsKeyPrefix = "player.stars.";
   static constexpr const char* kPaidLevelsKey = "progress.levels.paid";
   static constexpr const char* kPaidLevelGroupsKey = "progress.levelGroups.paid";
+  /// The player's settings (settings/Settings.h) start so; a wipe keeps them.
+  static constexpr const char* kSettingsKeyPrefix = "settings.";
 
   /// "player.stars." + the level's full name.
   static std::string StarsKey(const LevelId& levelId);
@@ -56,11 +58,12 @@ public:
   static void SavePaidLevelGroups(const std::vector<LevelGroup>& paidGroups);
 
   /// Drops everything the static ledgers (StarsManager, PaidLevelGroupsManager,
-  /// PaidLevelsManager) keep in memory, so that their next use reads the store
-  /// again. Tests call it whenever they start on another store.
+  /// PaidLevelsManager) and the settings keep in memory, so that their next
+  /// use reads the store again. Tests call it whenever they start on another store.
   static void ResetCaches();
-  /// Deletes every key of the store (the reset button) and drops the caches,
-  /// so nothing from before the wipe can be written back.
+  /// Deletes every key of the store but the player's settings (the reset
+  /// button) and drops the progress caches, so nothing from before the wipe
+  /// can be written back.
   static void Wipe();
 };
 

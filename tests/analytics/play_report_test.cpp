@@ -54,6 +54,7 @@ protected:
     o.storePath = StoreFile();
     host_ = std::make_unique<HeadlessHost>(o);
     Prefs::DeleteAll();  // the saved game only: waiting events stay
+    Prefs::SetString("settings.analytics", "yes");  // the player agreed to send them
     Flush();
     seen_ = Server().Accepted().size();
   }

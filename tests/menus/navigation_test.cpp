@@ -1,5 +1,5 @@
-// Menu navigation: the player marker, the stars total, the menu buttons and
-// the reset of all progress behind its confirmation.
+// Menu navigation: the player marker, the stars total and the menu buttons
+// (the reset of all progress moved into the settings panel: tests/settings).
 #include "MenusFixture.h"
 
 #include "menus/AllStars.h"
@@ -90,30 +90,6 @@ TEST_F(MenusTest, BackAndLevelsMenuButtonsMoveThroughTheGameManager) {
   host().runtime().CreateObject("Button")->AddComponent<LevelsMenuButton>()->OpenLevelsMenu();
   host().Step();
   EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/LevelsMenu.json");
-}
-
-TEST_F(MenusTest, ResetAsksFirstThenWipesTheWholeStoreAndEndsTheGame) {
-  Open("LevelGroupsMenu", AllIntroPassedWithThreeStars());
-  Prefs::SetString("some.other.key", "kept until a reset");
-  GameObject& dialog = Object("Canvas/ConfirmReset");
-  ASSERT_FALSE(dialog.activeSelf());
-
-  Tap(Object("Canvas/SafeArea/ResetProgress"));
-  EXPECT_TRUE(dialog.activeSelf());
-  host().StepSeconds(0.5);
-  Tap(Object("Canvas/ConfirmReset/Dialog/Cancel"));
-  host().StepSeconds(0.5);
-  EXPECT_FALSE(dialog.activeSelf()) << "cancelled";
-  EXPECT_TRUE(Prefs::HasKey(ProgressStore::kPassedLevelsKey));
-  EXPECT_FALSE(host().runtime().quitRequested);
-
-  Tap(Object("Canvas/SafeArea/ResetProgress"));
-  host().StepSeconds(0.5);
-  Tap(Object("Canvas/ConfirmReset/Dialog/Reset"));
-  for (const char* key : {ProgressStore::kPassedLevelsKey, ProgressStore::kCurrentLevelKey, "player.stars.Intro/1",
-                          "some.other.key"})
-    EXPECT_FALSE(Prefs::HasKey(key)) << key;
-  EXPECT_TRUE(host().runtime().quitRequested);
 }
 
 TEST_F(MenusTest, TilesAndStartButtonsStartTheirLevelUnlessItMustBePaidFor) {

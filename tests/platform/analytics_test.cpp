@@ -58,6 +58,7 @@ protected:
     Debug::SetEcho(false);
   }
   void TearDown() override {
+    SetAnalyticsConsent(AnalyticsConsent::Granted);
     Debug::SetEcho(true);
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -476,6 +477,81 @@ TEST_F(AnalyticsTest, TransportAllowsHttpsAnywhereAndHttpOnlyToThisMachine) {
   const HttpResult tls = post("https://127.0.0.1:" + std::to_string(server.port()) + "/");
   EXPECT_FALSE(tls.Ok());
   EXPECT_FALSE(tls.error.empty());
+  EXPECT_TRUE(server.Bodies().empty());
+}
+
+// The player's answer about play statistics gates both clients: pending keeps
+// events and sends nothing, declined keeps nothing (and empties what waited),
+// agreed sends what waited, in order.
+TEST_F(AnalyticsTest, NothingIsSentBeforeTheAnswerAndNothingKeptAfterANo) {
+  struct Case {
+    const char* name;
+    AnalyticsConsent answer;
+    std::vector<std::string> accepted;  // events the server gets, in order
+  } const cases[] = {
+      {"agreed", AnalyticsConsent::Granted, {"session-start", "scene-start", "after-answer"}},
+      {"declined", AnalyticsConsent::Declined, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(StorePath());
+    LoopbackServer server;
+    LoopbackServer progressionServer;
+    SetAnalyticsConsent(AnalyticsConsent::Pending);
+    auto client = Client(server.Url(), Fast());
+    AnalyticsSettings settings;
+    settings.progressionUrl = progressionServer.Url("/progression");
+    settings.apiKey = kKey;
+    ProgressionAnalytics progression(Fast(), settings);
+    progression.Initialize();
+
+    client->LogEvent("session-start");
+    client->LogEvent("scene-start", {{"scene", "Main"}});
+    progression.AddProgressionEvent(ProgressionStatus::Start, "Intro", "1");
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->UploadEvents()) << "events wait for the answer";
+    EXPECT_FALSE(progression.UploadEvents());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "and a flush does not wait for it";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(server.Bodies().empty());
+    EXPECT_TRUE(progressionServer.Bodies().empty());
+    EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 2u);
+    EXPECT_EQ(Outbox(StorePath(), "analytics_progression", 10).Count(), 1u);
+
+    SetAnalyticsConsent(c.answer);
+    client->LogEvent("after-answer");
+    if (!c.accepted.empty()) {
+      EXPECT_TRUE(server.WaitForEvents(c.accepted.size()));
+      EXPECT_TRUE(progressionServer.WaitForEvents(1));
+      EXPECT_TRUE(client->UploadEvents()) << "and none is left";
+      EXPECT_TRUE(progression.UploadEvents());
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_TRUE(client->UploadEvents()) << "nothing waits";
+    }
+    EXPECT_EQ(server.AcceptedNames(), c.accepted);
+    EXPECT_EQ(progressionServer.AcceptedNames(), c.accepted.empty() ? std::vector<std::string>{}
+                                                                    : std::vector<std::string>{"Start"});
+    EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 0u) << "sent, or not kept";
+    EXPECT_EQ(Outbox(StorePath(), "analytics_progression", 10).Count(), 0u);
+  }
+}
+
+TEST_F(AnalyticsTest, ADeclineEmptiesWhatAnEarlierRunLeftWhenTheClientStarts) {
+  SetAnalyticsConsent(AnalyticsConsent::Pending);
+  const int port = DeadPort();
+  {
+    auto client = Client("http://127.0.0.1:" + std::to_string(port) + "/batch", Fast());
+    client->LogEvent("session-start");
+    client->LogEvent("scene-start", {{"scene", "Main"}});
+  }
+  EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 2u);
+  SetAnalyticsConsent(AnalyticsConsent::Declined);
+  LoopbackServer server(port);
+  auto client = Client(server.Url(), Fast());
+  EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 0u);
+  client->LogEvent("session-start");
+  EXPECT_TRUE(client->UploadEvents());
   EXPECT_TRUE(server.Bodies().empty());
 }
 

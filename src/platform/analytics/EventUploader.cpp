@@ -3,19 +3,63 @@
 #include "platform/analytics/ClientSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <set>
 #include <sstream>
 #include <utility>
 
 namespace wf {
 
+namespace {
+
+std::atomic<AnalyticsConsent> g_consent{AnalyticsConsent::Granted};
+
+// The uploaders alive now, told of every change of the answer.
+struct LiveUploaders {
+  std::mutex mutex;
+  std::set<EventUploader*> all;
+};
+// Never destroyed: the game's clients are statics of their own, which may be
+// destroyed after this would be at the exit.
+LiveUploaders& Live() {
+  static auto* live = new LiveUploaders;
+  return *live;
+}
+
+}  // namespace
+
+const char* ToString(AnalyticsConsent consent) {
+  switch (consent) {
+    case AnalyticsConsent::Pending: return "pending";
+    case AnalyticsConsent::Granted: return "granted";
+    case AnalyticsConsent::Declined: return "declined";
+  }
+  return "pending";
+}
+
+AnalyticsConsent GetAnalyticsConsent() { return g_consent.load(); }
+
+void SetAnalyticsConsent(AnalyticsConsent consent) {
+  g_consent.store(consent);
+  std::lock_guard<std::mutex> lock(Live().mutex);
+  for (EventUploader* u : Live().all) u->ApplyConsent();
+}
+
 EventUploader::EventUploader(std::string label, std::string table, UploadOptions options, RequestBuilder build)
     : label_(std::move(label)), table_(std::move(table)), options_(std::move(options)), build_(std::move(build)) {
   transport_ = options_.transport ? options_.transport : std::make_shared<CurlTransport>();
   batchLimit_ = std::max<size_t>(options_.batchSize, 1);
+  std::lock_guard<std::mutex> lock(Live().mutex);
+  Live().all.insert(this);
 }
 
 EventUploader::~EventUploader() {
+  {
+    std::lock_guard<std::mutex> lock(Live().mutex);
+    Live().all.erase(this);
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -45,9 +89,31 @@ void EventUploader::Start() {
     }
   }
   deviceId_ = analytics_detail::DeviceId(*main_);
-  pending_ = main_->Count() > 0;  // rows left by an earlier run go up at once
+  // Rows left by an earlier run go up at once, unless the player declined
+  // since (or in that run, which was cut off before it could empty them).
+  if (GetAnalyticsConsent() == AnalyticsConsent::Declined) ClearLocked();
+  pending_ = main_->Count() > 0;
   dueAt_ = Clock::now();
   thread_ = std::thread([this] { Run(); });
+}
+
+bool EventUploader::UploadAllowed() { return GetAnalyticsConsent() == AnalyticsConsent::Granted; }
+
+void EventUploader::ClearLocked() {
+  if (main_) main_->RemoveThrough(std::numeric_limits<int64_t>::max());
+  pending_ = false;
+}
+
+void EventUploader::ApplyConsent() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (GetAnalyticsConsent() == AnalyticsConsent::Declined) {
+      ClearLocked();
+    } else if (pending_) {
+      dueAt_ = Clock::now();  // what waited for the answer goes now
+    }
+  }
+  wake_.notify_all();
 }
 
 bool EventUploader::Push(const std::string& name, const std::string& payload) {
@@ -56,6 +122,8 @@ bool EventUploader::Push(const std::string& name, const std::string& payload) {
     Debug::LogWarning(label_ + ": event \"" + name + "\" sent before the client was initialised; dropped");
     return false;
   }
+  // The player declined: the event is not kept anywhere.
+  if (GetAnalyticsConsent() == AnalyticsConsent::Declined) return true;
   int64_t dropped = 0;
   bool ok;
   bool warnFull = false;
@@ -87,6 +155,11 @@ bool EventUploader::Flush() {
   Pump();
   if (!main_) return false;
   bool empty;
+  if (!UploadAllowed()) {
+    // Nothing may go up before the player agreed: no waiting at the quit.
+    std::lock_guard<std::mutex> lock(mutex_);
+    return main_->Count() == 0;
+  }
   {
     std::unique_lock<std::mutex> lock(mutex_);
     flushWanted_ = true;
@@ -123,8 +196,8 @@ void EventUploader::Queue(LogKind kind, std::string message) {
 void EventUploader::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {
-    if (!pending_ && !flushWanted_) {
-      wake_.wait(lock, [&] { return stop_ || pending_ || flushWanted_; });
+    if ((!pending_ && !flushWanted_) || !UploadAllowed()) {
+      wake_.wait(lock, [&] { return stop_ || ((pending_ || flushWanted_) && UploadAllowed()); });
       continue;
     }
     if (!flushWanted_ && Clock::now() < dueAt_) {

@@ -19,6 +19,9 @@
 //    event never blocks the queue;
 //  - anything else (no answer, 5xx, 429, other codes) keeps the batch and
 //    retries after retryFirstSeconds, doubling per failure up to retryMaxSeconds;
+//  - nothing is uploaded unless the player agreed (see Consent.h): until
+//    then events wait in the outbox, and once the player declines they are
+//    neither kept nor sent;
 //  - the destructor abandons a request in flight; what was not confirmed stays
 //    in the outbox for the next run (the server may see a batch twice: every
 //    event carries a stable identity for that).
@@ -34,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/analytics/Consent.h"
 #include "platform/analytics/HttpTransport.h"
 #include "platform/analytics/Outbox.h"
 #include "platform/core/Log.h"
@@ -91,6 +95,8 @@ public:
   void Pump();
   /// When on, every event delivered is logged by name.
   void SetLogNames(bool on);
+  /// Follows a change of the player's answer (SetAnalyticsConsent calls it).
+  void ApplyConsent();
   /// This installation's random identity, kept in the outbox file; empty before Start.
   const std::string& deviceId() const { return deviceId_; }
 
@@ -98,6 +104,9 @@ private:
   using Clock = std::chrono::steady_clock;
 
   void Run();
+  static bool UploadAllowed();
+  // Empties the outbox; with mutex_ held (or before the worker runs).
+  void ClearLocked();
   void Attempt(std::unique_lock<std::mutex>& lock);
   Outbox& WorkerOutbox() { return worker_ ? *worker_ : *main_; }
   void Queue(LogKind kind, std::string message);

@@ -19,7 +19,15 @@ std::shared_ptr<IHapticsBackend>& Installed() {
 
 float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
-void Send(HapticPattern p) { Haptics::backend().Play(p); }
+bool& Enabled() {
+  static bool enabled = true;
+  return enabled;
+}
+
+// With haptics switched off nothing reaches the backend (nor opens a device).
+void Send(HapticPattern p) {
+  if (Enabled()) Haptics::backend().Play(p);
+}
 
 }  // namespace
 
@@ -78,6 +86,9 @@ void Haptics::Initialize() {
 }
 
 bool Haptics::initialized() { return Installed() != nullptr; }
+
+void Haptics::SetEnabled(bool on) { Enabled() = on; }
+bool Haptics::enabled() { return Enabled(); }
 
 void Haptics::Shutdown() { Installed().reset(); }
 

@@ -125,6 +125,11 @@ public:
   }
   /// The device's plain vibration.
   static void Vibrate();
+
+  /// The master switch (the player's setting): while off, every play above
+  /// does nothing. On by default.
+  static void SetEnabled(bool on);
+  static bool enabled();
 };
 
 /// Rumble through SDL's haptic subsystem. Open() fails when no device rumbles.

@@ -87,6 +87,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
   ro.clock = clock_;
   ro.screenWidth = options_.width;
   ro.screenHeight = options_.height;
+  ro.asksPlayer = options_.asksPlayer;
   runtime_ = std::make_unique<Runtime>(ro);
 }
 
@@ -176,6 +177,7 @@ bool WindowedHost::Open(std::string& error) {
   ro.storePath = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
   ro.screenWidth = w;
   ro.screenHeight = h;
+  ro.asksPlayer = true;
   runtime_ = std::make_unique<Runtime>(ro);
   return true;
 }

@@ -31,6 +31,8 @@ public:
     double frameTime = 1.0 / 60.0;
     int width = 720;
     int height = 1280;
+    /// Asks the questions a player answers (RuntimeOptions::asksPlayer).
+    bool asksPlayer = false;
   };
   HeadlessHost();
   explicit HeadlessHost(Options options);

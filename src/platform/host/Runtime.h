@@ -65,6 +65,10 @@ struct RuntimeOptions {
   std::shared_ptr<IClock> clock;
   int screenWidth = 720;
   int screenHeight = 1280;
+  /// Whether a player sits at this runtime to answer a question that waits
+  /// for an answer (the first start's consent question): true in the window;
+  /// scripted and test runs go on without asking unless they want the question.
+  bool asksPlayer = false;
 };
 
 class Runtime {
@@ -156,6 +160,7 @@ public:
   /// Scene file path (as reported) for a reference, or empty when none exists.
   std::string ResolveScene(const std::string& ref) const;
   const std::string& contentRoot() const { return options_.contentRoot; }
+  bool asksPlayer() const { return options_.asksPlayer; }
   /// Absolute file path for a project path such as "Assets/Scenes/Main.json".
   std::string FilePath(const std::string& projectPath) const;
   SceneLoader& loader() { return *loader_; }
