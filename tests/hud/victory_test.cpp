@@ -1,5 +1,5 @@
 // The victory screen: the swap from the HUD, the choice of the next-level
-// button, the result stars popping, the four ways on and the HUD's restart
+// button, "New best!", the result stars popping, the four ways on and the HUD's restart
 // button, played on a small level that places the game's own victory panel.
 #include <gtest/gtest.h>
 
@@ -124,6 +124,29 @@ TEST_F(VictoryTest, TheNextLevelButtonIsOfferedOnlyWhenTheNextLevelIsInTheSameGr
     EXPECT_FALSE(title->text.empty()) << c.level;
     EXPECT_EQ(At("VictoryScreen/Card/NextLevel")->activeSelf(), c.next) << c.level;
     EXPECT_EQ(At("VictoryScreen/Card/LevelGroups")->activeSelf(), c.groups) << c.level;
+  }
+}
+
+TEST_F(VictoryTest, NewBestShowsOnlyWhenARunBeatsTheLevelsEarlierBest) {
+  Open("Intro/2");
+  struct Run {
+    int stars;
+    bool newBest;
+  } const runs[] = {
+      {1, false},  // the first win has no best to beat
+      {1, false},  // as good, not better
+      {3, true},
+      {2, false},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.stars);
+    FindPlayerTank(Ship(), UnitType::Stars)->Quantity = r.stars;
+    GameManager::instance()->CompleteLevel(0.5f);
+    host_->StepSeconds(0.6);
+    ASSERT_EQ(Fader("VictoryScreen").alpha, 1);
+    EXPECT_EQ(At("VictoryScreen/Card/NewBest")->activeSelf(), r.newBest);
+    GameManager::instance()->RestartLevel();
+    host_->Step(3);
   }
 }
 
