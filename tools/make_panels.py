@@ -132,7 +132,7 @@ def consent_panel():
 def toast():
     root = "Toast"
     return obj(root, [canvas(99), {"type": "MenuToast", "_text": {"ref": f"{root}/Pill/Text"}}], [
-        obj("Pill", [rect((0, 250), (900, 112), (0.5, 0)), image("#2B3A86F2", radius=56)], [
+        obj("Pill", [rect((0, -370), (900, 112), (0.5, 1)), image("#2B3A86F2", radius=56)], [
             obj("Text", [rect((0, 0), (860, 100)), text("", 38, "white")])])])
 
 

@@ -92,6 +92,13 @@ void SettingsPanel::CancelReset() {
   if (_confirmReset) _confirmReset->SetActive(false);
 }
 
+void SettingsPanel::OnBack() {
+  if (_confirmReset && _confirmReset->activeSelf())
+    CancelReset();
+  else
+    Close();
+}
+
 void SettingsPanel::OnDestroy() {
   if (g_settings.get() == this) g_settings = {};
 }

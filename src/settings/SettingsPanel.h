@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "menus/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"
 #include "platform/ui/Graphic.h"
@@ -58,7 +59,8 @@ public:
 
 /// The settings panel: sound, music, haptics, play statistics, and the reset
 /// of all progress behind its confirmation. Open it from anywhere with Open().
-class SettingsPanel : public Component {
+/// The back key closes the confirmation, then the panel.
+class SettingsPanel : public Component, public IBackHandler {
 public:
   static constexpr const char* kTemplate = "Prefabs/Menus/SettingsPanel";
 
@@ -85,6 +87,10 @@ public:
   /// Hides it again.
   void CancelReset();
   void OnDestroy() override;
+
+  int BackLayer() const override { return kPanel + 20; }
+  void OnBack() override;
+  void Update() override { BackNavigation::ProcessFrame(); }
 };
 
 /// Opens the settings panel (wired to a click hook: the groups menu's
@@ -97,8 +103,8 @@ public:
 
 /// The first start's question: may anonymous play statistics be sent? Two
 /// buttons, neither chosen in advance; the answer is stored and can be changed
-/// in the settings.
-class ConsentPanel : public Component {
+/// in the settings. The back key does not answer it: the question stays.
+class ConsentPanel : public Component, public IBackHandler {
 public:
   static constexpr const char* kTemplate = "Prefabs/Menus/ConsentPanel";
 
@@ -117,12 +123,16 @@ public:
   void Decline();
   void OnDestroy() override;
 
+  int BackLayer() const override { return kPanel + 20; }
+  void OnBack() override {}
+  void Update() override { BackNavigation::ProcessFrame(); }
+
 private:
   void Answer(bool agreed);
   std::function<void()> answered_;
 };
 
-/// A short message at the bottom of the screen that goes by itself: why a tap
+/// A short message near the top of the screen that goes by itself: why a tap
 /// was refused ("Pass level 3 first"). A new message replaces the one shown.
 class MenuToast : public Component {
 public:

@@ -11,8 +11,10 @@
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
 #include "hud/PauseMenu.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "resources/Tank.h"
+#include "settings/SettingsPanel.h"
 #include "tests/menus/MenusFixture.h"
 
 namespace wf::test {
@@ -206,6 +208,22 @@ TEST_F(Pause, TheHintButtonShowsTheLevelsHintAgainOverThePausedGame) {
   host().Step();
   EXPECT_EQ(LevelHint::InScene(), nullptr);
   EXPECT_FALSE(Object("HUD/Pause Panel/Card/Hint").activeSelf());
+}
+
+TEST_F(Pause, TheSettingsButtonOpensTheSettingsOverThePausedGame) {
+  OpenLevel();
+  Key(KeyCode::Escape);
+  ASSERT_TRUE(Object("HUD/Pause Panel/Card/Settings").activeSelf()) << "wired to the settings panel";
+  Tap(Object("HUD/Pause Panel/Card/Settings"));
+  ASSERT_NE(SettingsPanel::Current(), nullptr);
+  EXPECT_TRUE(Menu().IsOpen());
+  Tap(Object("SettingsPanel/Dialog/Music"));
+  EXPECT_FALSE(Audio::musicOn());
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused under the settings";
+  Tap(Object("SettingsPanel/Dialog/Done"));
+  EXPECT_EQ(SettingsPanel::Current(), nullptr);
+  EXPECT_TRUE(Menu().IsOpen()) << "back at the pause panel";
+  EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
 TEST_F(Pause, TheVictoryScreenCannotBePaused) {

@@ -9,6 +9,7 @@
 #include "hud/PauseMenu.h"
 #include "menus/BackNavigation.h"
 #include "menus/FaderPanel.h"
+#include "settings/SettingsPanel.h"
 #include "tests/menus/MenusFixture.h"
 
 namespace wf::test {
@@ -104,11 +105,29 @@ const Screen kScreens[] = {
        [](Back& b) { return !b.Shown("Canvas/ConfirmQuit") && !b.host().runtime().quitRequested; },
        "closes the question, stays"},
       {KeyCode::AppBack, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "asks again"}}},
-    {"GroupsMenuWithResetQuestion", "LevelGroupsMenu", {},
-     [](Back& b) { b.Tap(b.Object("Canvas/SafeArea/ResetProgress")); },
+    {"GroupsMenuWithSettingsAndTheResetQuestion", "LevelGroupsMenu", {},
+     [](Back& b) {
+       b.Tap(b.Object("Canvas/SafeArea/Settings"));
+       b.Tap(b.Object("SettingsPanel/Dialog/Reset Progress"));
+     },
      {{KeyCode::Escape,
-       [](Back& b) { return !b.Shown("Canvas/ConfirmReset") && !b.Shown("Canvas/ConfirmQuit"); },
-       "closes the open question only"}}},
+       [](Back& b) {
+         return SettingsPanel::Current() && !b.Object("SettingsPanel/ConfirmReset").activeSelf() &&
+                !b.Shown("Canvas/ConfirmQuit");
+       },
+       "closes the open question only"},
+      {KeyCode::Escape, [](Back& b) { return !SettingsPanel::Current() && !b.Shown("Canvas/ConfirmQuit"); },
+       "then the settings"},
+      {KeyCode::Escape, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "then asks Quit?"}}},
+    {"LevelWithSettingsOverThePausePanel", "Scenes/Levels/Intro/2", {},
+     [](Back& b) {
+       kCloseHint(b);
+       b.Press();
+       b.Tap(b.Object("HUD/Pause Panel/Card/Settings"));
+     },
+     {{KeyCode::AppBack, [](Back& b) { return !SettingsPanel::Current() && b.Paused(); },
+       "closes the settings, still paused"},
+      {KeyCode::Escape, [](Back& b) { return !b.Paused() && Time::timeScale() == 1; }, "resumes"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, BackFrom, ::testing::ValuesIn(kScreens),
