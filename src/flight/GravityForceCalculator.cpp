@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <typeinfo>
 
 #include "feedback/SoundManager.h"
 #include "platform/host/Runtime.h"
@@ -20,26 +21,39 @@ GravityForceCalculator::GravityForceCalculator() {
     for (const auto& c : go->components()) {
       if (c->destroyed() || !IsScriptComponent(*c)) continue;
       // Only the first script component counts, even if a mass point sits further down.
-      if (auto* mp = dynamic_cast<IMassPoint*>(c.get())) staticObjects_.push_back({mp, Ref<Component>(c), true});
+      if (auto* mp = dynamic_cast<IMassPoint*>(c.get())) staticObjects_.push_back(MakeStatic(mp, Ref<Component>(c), true));
       break;
     }
   }
   for (BezierPath* pc : FindObjectsOfType<BezierPath>())
     paths_.push_back({pc->path(), Ref<PathConfiguration>(pc->GetComponent<PathConfiguration>())});
   others_.reserve(2 + staticObjects_.size());
+  live_.reserve(staticObjects_.size());
 }
 
 GravityForceCalculator::GravityForceCalculator(std::vector<IMassPoint*> staticObjects, std::vector<PathEntry> paths)
     : paths_(std::move(paths)) {
   for (IMassPoint* mp : staticObjects) {
     auto* comp = dynamic_cast<Component*>(mp);
-    staticObjects_.push_back({mp, Ref<Component>(comp), comp != nullptr});
+    staticObjects_.push_back(MakeStatic(mp, Ref<Component>(comp), comp != nullptr));
   }
   others_.reserve(2 + staticObjects_.size());
+  live_.reserve(staticObjects_.size());
+}
+
+GravityForceCalculator::StaticPoint GravityForceCalculator::MakeStatic(IMassPoint* mp, Ref<Component> owner,
+                                                                    bool component) {
+  StaticPoint s{mp, dynamic_cast<const BlackHole*>(mp), nullptr, std::move(owner), component};
+  // A plain black hole is read straight from its fields and transform.
+  if (s.hole && typeid(*s.hole) == typeid(BlackHole)) s.transform = &s.hole->transform();
+  return s;
 }
 
 float GravityForceCalculator::Gauss(float x, float max, float center, float deviation) {
-  return max * std::exp(-((x - center) * (x - center)) / (2 * (deviation * deviation)));
+  const float exponent = -((x - center) * (x - center)) / (2 * (deviation * deviation));
+  // Far below -103.97 the single-precision exponential is exactly +0; saying so
+  // here skips its underflow handling (errno), the costliest part of a far hole.
+  return max * (exponent < EXP_UNDERFLOW ? 0.0f : std::exp(exponent));
 }
 
 float GravityForceCalculator::Elastic(float x, float maxDistance, float maxValue) {
@@ -113,7 +127,12 @@ float GravityForceCalculator::GetPathStabilizingValue(const PathEntry& path, con
 GravityForceCalculator::VirtualPoints GravityForceCalculator::GetVirtual(ForcePoint& forcePoint) const {
   VirtualPoints out;
   if (paths_.empty()) return out;
-  const Spaceship* spaceship = forcePoint.GetComponent<Spaceship>();
+  // The ship on the force point's object, found once per force point.
+  if (&forcePoint != shipFor_) {
+    shipFor_ = &forcePoint;
+    ship_ = forcePoint.GetComponent<Spaceship>();
+  }
+  const Spaceship* spaceship = ship_.get();
   if (!spaceship) return out;
 
   const Vector2 position = forcePoint.Position();
@@ -147,18 +166,71 @@ GravityForceCalculator::VirtualPoints GravityForceCalculator::GetVirtual(ForcePo
   return out;
 }
 
+// The same sums as GetAcceleration over (virtual points, live static points),
+// term for term and in the same order, with the types of the points known
+// since they were gathered: no casts and no lookups in the loop.
 Vector2 GravityForceCalculator::Get(ForcePoint& point) {
   if (!point.MassPoint) return {};
-  VirtualPoints virt = GetVirtual(point);
-  others_.clear();
-  for (int i = 0; i < virt.count; ++i) others_.push_back(&virt.points[i]);
-  for (const StaticPoint& s : staticObjects_)
-    if (!s.component || s.owner) others_.push_back(s.point);
+  const IMassPoint& current = *point.MassPoint;
+  if (&current != castFor_) {
+    castFor_ = &current;
+    castShip_ = dynamic_cast<const Spaceship*>(&current);
+  }
+  const VirtualPoints virt = GetVirtual(point);
+  const Vector2 at = current.GetPosition();
+  const bool capturable = castShip_ && castShip_->ElasticHoming;
+
+  // The live static points this step, and the captor among them: the farthest
+  // black hole whose horizon holds the ship (strictly), the earlier on a tie.
+  live_.clear();
+  int captor = -1;
+  const BlackHole* captorHole = nullptr;
+  float farthest = 0;
+  for (const StaticPoint& s : staticObjects_) {
+    if (s.component && !s.owner) continue;
+    const Vector2 p = s.transform ? Vector2(s.transform->position()) : s.point->GetPosition();
+    if (capturable && s.hole) {
+      const float d = Vector2::Distance(p, at);
+      if (d < s.hole->EventHorizonRadius && (captor < 0 || d > farthest)) {
+        captor = static_cast<int>(live_.size());
+        captorHole = s.hole;
+        farthest = d;
+      }
+    }
+    live_.push_back({p, s.transform ? s.hole->Mass : s.point->GetMass()});
+  }
+
   // A black hole that takes the ship (none held it at the last step) is heard.
-  const BlackHole* captor = GetCapturingBlackHole(*point.MassPoint, others_);
-  if (captor && captor != captor_) SoundManager::Play(Sfx::Capture);
-  captor_ = captor;
-  return GetAcceleration(*point.MassPoint, others_);
+  if (captorHole && captorHole != captor_) SoundManager::Play(Sfx::Capture);
+  captor_ = captorHole;
+
+  Vector2 sum;
+  auto add = [&](Vector2 diff, float d, float f) {
+    const Vector2 n = d > 1e-5f ? Vector2(diff.x / d, diff.y / d) : Vector2();
+    sum.x += n.x * f;
+    sum.y += n.y * f;
+  };
+  auto addGauss = [&](Vector2 p, float mass) {
+    const Vector2 diff = p - at;
+    const float d = diff.magnitude();
+    add(diff, d, Gauss(d, MAX_ACCELERATION, 0, GAUSS_DEVIATION) * mass);
+  };
+  if (captor >= 0) {
+    addGauss(live_[static_cast<size_t>(captor)].position, live_[static_cast<size_t>(captor)].mass);
+    return sum;
+  }
+  for (int i = 0; i < virt.count; ++i) {
+    const Spaceship::MassPoint& v = virt.points[i];
+    if (!v.IsElastic) {
+      addGauss(v.Position, v.Mass);
+      continue;
+    }
+    const Vector2 diff = v.Position - at;
+    const float d = diff.magnitude();
+    add(diff, d, Elastic(d, v.Mass, v.Mass * SPRING_STIFFNESS));
+  }
+  for (const LivePoint& l : live_) addGauss(l.position, l.mass);
+  return sum;
 }
 
 }  // namespace wf

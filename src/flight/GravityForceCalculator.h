@@ -35,6 +35,8 @@ public:
   static constexpr float STABILIZING_BASE = 45.0f;
   static constexpr float BOOST_RAMP_MS = 5000.0f;
   static constexpr float FULL_BOOST = 40.0f;
+  /// Exponents below this give exactly 0 in single precision.
+  static constexpr float EXP_UNDERFLOW = -104.0f;
 
   /// A guide path with the configuration on its object (null when it has none).
   struct PathEntry {
@@ -89,10 +91,25 @@ public:
 private:
   struct StaticPoint {
     IMassPoint* point = nullptr;
-    Ref<Component> owner;  // empty for points that are not components
+    const BlackHole* hole = nullptr;        // the same point when it is a black hole
+    const Transform* transform = nullptr;  // its transform, when exactly a BlackHole
+    Ref<Component> owner;                   // empty for points that are not components
     bool component = false;
   };
+  static StaticPoint MakeStatic(IMassPoint* mp, Ref<Component> owner, bool component);
+  struct LivePoint {
+    Vector2 position;
+    float mass = 0;
+  };
   std::vector<StaticPoint> staticObjects_;
+  // Refreshed every step: the positions and masses of the live static points.
+  std::vector<LivePoint> live_;
+  // The force point's mass point last seen, and it as a ship (null if not one).
+  const IMassPoint* castFor_ = nullptr;
+  const Spaceship* castShip_ = nullptr;
+  // The Spaceship on the force point last seen by GetVirtual.
+  mutable const ForcePoint* shipFor_ = nullptr;
+  mutable Ref<Spaceship> ship_;
   std::vector<PathEntry> paths_;
   // Reused every step: the virtual points followed by the static ones.
   std::vector<const IMassPoint*> others_;

@@ -47,9 +47,7 @@ Vector3 Transform::InverseTransformDirection(Vector3 world) const {
   return {r.x, r.y, world.z};
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::WorldPositionThroughParents() const { return parent_->TransformPoint(localPosition_); }
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();

@@ -42,7 +42,7 @@ public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT
   Ref(T* p);              // NOLINT: raw pointers from lookups convert
-  Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}  // NOLINT
+  Ref(std::shared_ptr<T> p) : p_(p), raw_(p.get()) {}  // NOLINT
 
   /// The target, or null when unset or destroyed.
   T* get() const;
@@ -54,6 +54,9 @@ public:
 
 private:
   std::weak_ptr<T> p_;
+  // The target's address, valid while p_ has not expired: get() checks expiry
+  // without taking a reference, so hot loops pay no atomic increments.
+  T* raw_ = nullptr;
 };
 
 /// Position, rotation (degrees about z, counter-clockwise) and scale, relative to
@@ -74,7 +77,7 @@ public:
   void SetLocalScale(Vector3 s);
 
   /// World position, rotation in degrees, and the scale accumulated from the root.
-  Vector3 position() const;
+  Vector3 position() const { return parent_ ? WorldPositionThroughParents() : localPosition_; }
   void SetPosition(Vector3 p);
   float rotation() const;
   void SetRotation(float degrees);
@@ -115,6 +118,7 @@ private:
   friend class Rigidbody2D;
   friend class Runtime;
   void Touch();
+  Vector3 WorldPositionThroughParents() const;
   // Writes done by the physics layer after a step do not count as script moves.
   void SetFromPhysics(Vector2 worldPos, float worldRot);
 
@@ -192,8 +196,23 @@ private:
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
   bool pendingStart_ = false;
+  // Which of the per-step and per-frame hooks the component's type declares
+  // (all, unless it was made through NoteHooks): the runtime calls only those.
+  bool hasFixedUpdate_ = true, hasUpdate_ = true, hasLateUpdate_ = true;
+  template <class T> friend void NoteHooks(Component& c);
   int liveIndex_ = -1;  // slot in the runtime's list of woken components
 };
+
+/// Notes which per-step and per-frame hooks type T declares, so that the
+/// runtime skips the others: a type whose `Update` is Component's own (the
+/// member is found in Component) has none to call. Every factory of a
+/// component type calls this on what it makes.
+template <class T> void NoteHooks(Component& c) {
+  using Hook = void (Component::*)();
+  c.hasFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), Hook>;
+  c.hasUpdate_ = !std::is_same_v<decltype(&T::Update), Hook>;
+  c.hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), Hook>;
+}
 
 /// A scene object.
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -230,6 +249,7 @@ public:
   /// Attaches a component; on a live active object it wakes at once.
   template <class T, class... A> T* AddComponent(A&&... args) {
     auto c = std::make_shared<T>(std::forward<A>(args)...);
+    NoteHooks<T>(*c);
     T* raw = c.get();
     Attach(std::move(c));
     return raw;
@@ -312,11 +332,16 @@ template <class T> std::shared_ptr<T> SharedOf(T* p) {
 }  // namespace detail
 
 template <class T> Ref<T>::Ref(T* p) {
-  if (p) p_ = detail::SharedOf(p);
+  if (p) {
+    p_ = detail::SharedOf(p);
+    raw_ = p;
+  }
 }
+// Objects live and die on the game thread only, so an unexpired weak pointer
+// cannot expire between the check and the use.
 template <class T> T* Ref<T>::get() const {
-  T* p = p_.lock().get();
-  return (p && !detail::IsDead(p)) ? p : nullptr;
+  if (!raw_ || p_.expired()) return nullptr;
+  return detail::IsDead(raw_) ? nullptr : raw_;
 }
 
 }  // namespace wf

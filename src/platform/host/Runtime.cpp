@@ -44,6 +44,9 @@ Runtime::Runtime(RuntimeOptions options)
   dontDestroyScene_->runtime_ = this;
   objects_.reserve(1024);
   live_.reserve(4096);
+  fixedUpdaters_.reserve(4096);
+  updaters_.reserve(4096);
+  lateUpdaters_.reserve(4096);
   routines_.reserve(64);
   g_current = this;
 }
@@ -107,6 +110,7 @@ void Runtime::WakeComponent(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
   c.liveIndex_ = static_cast<int>(live_.size());
+  NoteHookSlots(c, c.liveIndex_);
   live_.push_back(&c);
   c.Awake();
 }
@@ -240,17 +244,21 @@ void Runtime::FlushDestroyed() {
   // Components of destroyed objects are freed with them below.
   pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
                        pendingStarts_.end());
-  bool anyGone = std::any_of(objects_.begin(), objects_.end(), [](auto& g) { return g->destroyed_; });
-  if (!anyGone) return;
+  if (!objectsDied_) return;
+  objectsDied_ = false;
   // Compact: destroyed objects leave the lists; their memory goes with the last owner.
   std::vector<std::shared_ptr<GameObject>> keep;  // hold until callbacks are done
   auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& g) { return !g->destroyed_; });
   keep.assign(std::make_move_iterator(mid), std::make_move_iterator(objects_.end()));
   objects_.erase(mid, objects_.end());
   size_t w = 0;
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   for (size_t r = 0; r < live_.size(); ++r) {
     if (!live_[r]) continue;
     live_[r]->liveIndex_ = static_cast<int>(w);
+    NoteHookSlots(*live_[r], static_cast<int>(w));
     live_[w++] = live_[r];
   }
   live_.resize(w);
@@ -288,6 +296,7 @@ void Runtime::DestroyNow(GameObject& root) {
     for (IFrameSystem* s : systems_) s->OnObjectDestroyed(*g);
   }
   for (GameObject* g : subtree) g->destroyed_ = true;
+  objectsDied_ = true;
   // The root leaves its (surviving) parent.
   if (Transform* p = root.transform_.parent_) {
     auto& sib = p->children_;
@@ -377,11 +386,17 @@ void Runtime::RunPendingStarts() {
   pendingStarts_.clear();
 }
 
+void Runtime::NoteHookSlots(const Component& c, int slot) {
+  if (c.hasFixedUpdate_) fixedUpdaters_.push_back(slot);
+  if (c.hasUpdate_) updaters_.push_back(slot);
+  if (c.hasLateUpdate_) lateUpdaters_.push_back(slot);
+}
+
 void Runtime::FixedStep() {
   inFixedStep_ = true;
-  size_t n = live_.size();
+  size_t n = fixedUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = live_[static_cast<size_t>(fixedUpdaters_[i])];
     if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
   }
   physics_->Step(fixedDeltaTime);
@@ -415,16 +430,16 @@ void Runtime::Frame(double unscaledDt) {
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
-  size_t n = live_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = live_[static_cast<size_t>(updaters_[i])];
     if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
   RunRoutines();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Tick(deltaTime_, unscaledDeltaTime_);
-  n = live_.size();
+  n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = live_[static_cast<size_t>(lateUpdaters_[i])];
     if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
 

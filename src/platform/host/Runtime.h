@@ -250,8 +250,14 @@ private:
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> live_;  // woken components in wake order; null when gone
+  // Slots in live_ of the components whose type declares FixedUpdate, Update,
+  // LateUpdate, in wake order: the frame walks these, not every component.
+  std::vector<int> fixedUpdaters_, updaters_, lateUpdaters_;
+  void NoteHookSlots(const Component& c, int slot);
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> destroyQueue_;
+  // Set when an object was marked destroyed and its memory is still to be compacted away.
+  bool objectsDied_ = false;
   std::vector<std::shared_ptr<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<RoutineEntry> routines_;

@@ -178,6 +178,9 @@ void PhysicsWorld::Step(float dt) {
   }
   for (Collider2D* c : m.staticColliders) {
     Transform& t = c->transform();
+    // A root object's world place changes only through its own transform.
+    if (!t.parent() && t.version() == c->syncedVersion_) continue;
+    c->syncedVersion_ = t.version();
     Vector3 p = t.position();
     if (c->ownBody_ && (c->ownBody_->GetPosition().x != p.x || c->ownBody_->GetPosition().y != p.y ||
                         c->ownBody_->GetAngle() != t.rotation() * kDeg2Rad) &&

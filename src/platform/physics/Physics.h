@@ -161,6 +161,7 @@ private:
   void DestroyFixtures();
   Ref<Rigidbody2D> attached_;
   b2Body* ownBody_ = nullptr;  // static body when no rigid body is attached
+  uint32_t syncedVersion_ = 0;  // the transform's version when ownBody_ was last placed
 };
 
 class CircleCollider2D : public Collider2D {

@@ -460,7 +460,11 @@ public:
   template <class T> void Register(const std::string& name, Kind kind) {
     TypeInfo info;
     info.name = name;
-    info.create = [] { return std::make_shared<T>(); };
+    info.create = [] {
+      auto c = std::make_shared<T>();
+      NoteHooks<T>(*c);
+      return c;
+    };
     info.engine = kind == Kind::Engine;
     FieldList<T> list(info.fields, info.methods);
     if constexpr (requires { T::Fields(list); }) T::Fields(list);
