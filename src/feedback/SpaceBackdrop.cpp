@@ -103,17 +103,26 @@ void Starfield::Update() {
   Vector3 field(camera.x * ParallaxFactor, camera.y * ParallaxFactor, 0);
   transform().SetPosition(field);
 
+  // The emitter keeps its copy of the stars as they were given: stars neither
+  // age nor move by themselves (no velocity, endless lifetime). So once it
+  // holds them all, only the stars whose place changed are handed over.
+  ParticleSystem* ps = Particles.get();
+  const bool inPlace = ps && ps->particleCount() == std::min(static_cast<int>(Stars.size()), MaxStars);
   // Strict comparisons: a star exactly on the border stays where it is.
-  for (Particle& star : Stars) {
+  for (size_t i = 0; i < Stars.size(); ++i) {
+    Particle& star = Stars[i];
     float x = star.position.x + field.x;
     if (x < camera.x - xOffset) x += FieldWidth;
     else if (x > camera.x + xOffset) x -= FieldWidth;
     float y = star.position.y + field.y;
     if (y < camera.y - yOffset) y += FieldHeight;
     else if (y > camera.y + yOffset) y -= FieldHeight;
-    star.position = {x - field.x, y - field.y, star.position.z};
+    const Vector3 moved{x - field.x, y - field.y, star.position.z};
+    if (moved.x == star.position.x && moved.y == star.position.y) continue;
+    star.position = moved;
+    if (inPlace) ps->SetParticle(static_cast<int>(i), star);
   }
-  if (ParticleSystem* ps = Particles.get()) ps->SetParticles(Stars, MaxStars);
+  if (ps && !inPlace) ps->SetParticles(Stars, MaxStars);
 }
 
 // ---- HazeLayer ------------------------------------------------------------------

@@ -17,7 +17,10 @@ Vector2 Rotate(Vector2 v, float degrees) {
 
 // ---- Transform ---------------------------------------------------------------
 
-void Transform::Touch() { ++version_; }
+void Transform::Touch() {
+  ++version_;
+  if (layoutWatched_) ++layoutChanges_;
+}
 
 void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(float degrees) { localRotation_ = degrees; Touch(); }
@@ -86,6 +89,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  NoteLayoutChange();
   if (worldPositionStays) {
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };

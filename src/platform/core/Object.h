@@ -112,6 +112,15 @@ public:
   /// to tell script moves from its own writes.
   uint32_t version() const { return version_; }
 
+  /// Counts the changes that may move a UI layout: setter calls on watched
+  /// transforms (those of rectangles and canvases), reparenting anywhere, and
+  /// what the UI layer reports through NoteLayoutChange. Unchanged, a layout
+  /// done before would write the same places again.
+  static uint64_t layoutChanges() { return layoutChanges_; }
+  static void NoteLayoutChange() { ++layoutChanges_; }
+  /// Makes this transform's setter calls count as layout changes.
+  void WatchLayout() { layoutWatched_ = true; }
+
 private:
   friend class GameObject;
   friend class PhysicsWorld;
@@ -129,6 +138,8 @@ private:
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t version_ = 0;
+  bool layoutWatched_ = false;
+  static inline uint64_t layoutChanges_ = 0;
 };
 
 /// Base of every component, engine and game alike. Every component can be

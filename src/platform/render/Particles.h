@@ -130,6 +130,10 @@ public:
   /// Replaces every particle by the first `size` of `particles` (all when
   /// negative), at most maxParticles.
   void SetParticles(const std::vector<Particle>& particles, int size = -1);
+  /// Replaces particle `index` (an existing one: below particleCount()).
+  void SetParticle(int index, const Particle& p) {
+    if (index >= 0 && index < particleCount()) particles_[static_cast<size_t>(index)] = p;
+  }
 
   void Awake() override;
   void Update() override;

@@ -95,6 +95,12 @@ void RectTransform::ApplyLayout(bool children) {
   for (size_t i = 0; i < transform().children().size(); ++i) LayoutTree(*transform().children()[i]);
 }
 
+void RectTransform::Awake() {
+  transform().WatchLayout();
+  Transform::NoteLayoutChange();
+  ApplyLayout(false);
+}
+
 Vector2 RectTransform::anchoredPosition() const {
   AdoptMove();
   return anchoredPosition_;
@@ -165,8 +171,31 @@ Vector2 Canvas::size() const {
   return {};
 }
 
+void Canvas::Awake() {
+  transform().WatchLayout();
+  Transform::NoteLayoutChange();
+  UpdateLayout();
+}
+
 void Canvas::UpdateLayout() {
   if (!isRootCanvas()) return;
+  Runtime* rt = Runtime::Current();
+  const int width = rt ? rt->screenWidth() : 0, height = rt ? rt->screenHeight() : 0;
+  const float scale = scaleFactor();
+  // Nothing that places a rectangle changed since the last layout: it would
+  // write the same positions again.
+  if (laidOutAt_ == Transform::layoutChanges() && width == laidOutWidth_ && height == laidOutHeight_ &&
+      scale == laidOutScale_ && renderMode == laidOutMode_)
+    return;
+  LayOut();
+  laidOutAt_ = Transform::layoutChanges();  // after its own writes
+  laidOutWidth_ = width;
+  laidOutHeight_ = height;
+  laidOutScale_ = scale;
+  laidOutMode_ = renderMode;
+}
+
+void Canvas::LayOut() {
   Transform& t = transform();
   if (renderMode == RenderMode::ScreenSpaceOverlay) {
     Runtime* rt = Runtime::Current();

@@ -65,7 +65,9 @@ public:
   /// The canvases call this; scripts use the setters.
   void ApplyLayout(bool children);
 
-  void Awake() override { ApplyLayout(false); }
+  void Awake() override;
+  void Start() override { Transform::NoteLayoutChange(); }
+  void OnDestroy() override { Transform::NoteLayoutChange(); }
 
 private:
   // A move of the Transform made since the last layout becomes part of anchoredPosition.
@@ -119,13 +121,25 @@ public:
   /// The canvas rectangle's size in canvas units (the screen over the scale factor).
   Vector2 size() const;
 
-  /// Places the canvas over the screen and lays out every rectangle below it.
+  /// Places the canvas over the screen and lays out every rectangle below it
+  /// (a root canvas; nothing for one below another), unless nothing that
+  /// places them changed since the last layout.
   void UpdateLayout();
   /// Brings the layout of every canvas up to date at once.
   static void ForceUpdateCanvases();
 
-  void Awake() override { UpdateLayout(); }
+  void Awake() override;
+  void OnDestroy() override { Transform::NoteLayoutChange(); }
   void Update() override;
+
+private:
+  void LayOut();
+  // What the last layout of this root canvas saw: the layout changes counted
+  // then, and the screen in canvas terms. While both stay, a layout is skipped.
+  uint64_t laidOutAt_ = ~uint64_t{0};
+  int laidOutWidth_ = -1, laidOutHeight_ = -1;
+  float laidOutScale_ = 0;
+  RenderMode laidOutMode_ = RenderMode::ScreenSpaceOverlay;
 };
 
 /// Fades a whole subtree: alpha multiplies every graphic below it; a group that
