@@ -1,6 +1,7 @@
 // The game: the windowed host by default, the headless host with --headless.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,6 +11,31 @@
 #include "platform/scene/Fields.h"
 
 namespace {
+
+// Start-up stamps for the start-up benchmark (bench/alloc_bench): with
+// WF_STARTUP_TRACE naming a file, the monotonic clock at main, after the store
+// opened, after the first scene loaded and after the last frame goes there.
+class StartupTrace {
+public:
+  StartupTrace() {
+    if (const char* path = std::getenv("WF_STARTUP_TRACE")) file_ = std::fopen(path, "w");
+  }
+  ~StartupTrace() {
+    if (file_) std::fclose(file_);
+  }
+  StartupTrace(const StartupTrace&) = delete;
+  StartupTrace& operator=(const StartupTrace&) = delete;
+  void Stamp(const char* what) {
+    if (!file_) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::fprintf(file_, "%s %lld\n", what, static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    std::fflush(file_);
+  }
+
+private:
+  std::FILE* file_ = nullptr;
+};
 
 constexpr const char* kUsage =
     "usage: wellflight [options]\n"
@@ -88,6 +114,8 @@ bool WriteDump(wf::Runtime& rt, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartupTrace trace;
+  trace.Stamp("main");
   std::string scene, input, screenshot, dump, store, record;
   bool headless = false, askPlayer = false;
   int frames = -1, width = 720, height = 1280;
@@ -154,17 +182,20 @@ int main(int argc, char** argv) {
     o.height = height;
     o.asksPlayer = askPlayer;
     wf::HeadlessHost host(o);
+    trace.Stamp("store");
     std::string err;
     if (scene.empty()) scene = DefaultScene(host.runtime());
     if (!host.LoadScene(scene, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
+    trace.Stamp("scene");
     if (!record.empty()) std::fprintf(stderr, "wellflight: --record is used by the windowed host only\n");
     // A recorded play runs for as many frames as it has frame times.
     int toRun = frames > 0 ? frames : !script.frameTimes.empty() ? static_cast<int>(script.frameTimes.size()) : 600;
     host.SetInput(script);
     host.Step(toRun);
+    trace.Stamp("frames");
     host.runtime().ApplicationQuit();
     int rc = 0;
     if (!screenshot.empty() && !host.Screenshot(screenshot, &err)) {

@@ -459,6 +459,10 @@ TEST_F(AnalyticsTest, TransportAllowsHttpsAnywhereAndHttpOnlyToThisMachine) {
       {"http://127.0.0.1.example.com/", false},    {"http://1270.0.0.1/", false},
       {"ftp://127.0.0.1/", false},                 {"file:///etc/passwd", false},
       {"not a url", false},                        {"", false},
+      // Plain http has one reading only: no user part, a numeric port.
+      {"http://user@127.0.0.1/", false},           {"http://127.0.0.1@example.com/", false},
+      {"http://127.0.0.1:99999/", false},          {"http://127.0.0.1:80x/", false},
+      {"http://127.0.0.1\\@example.com/", false},  {"http://localhost:8080?x=1", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsAllowedUploadUrl(c.url), c.allowed) << c.url;
 

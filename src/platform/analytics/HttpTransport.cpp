@@ -1,6 +1,7 @@
 #include "platform/analytics/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -39,17 +40,92 @@ bool IsLoopbackHost(const std::string& host) {
   return h == "localhost" || h == "[::1]" || h == "::1" || IsLoopbackIpv4(h);
 }
 
+// libcurl and the TLS stack under it are some thirty shared libraries: linked
+// in, the dynamic loader maps them all before the game's first line runs. Only
+// an upload needs them, so they are opened on the first one, from the
+// uploading thread.
+struct CurlApi {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_url) url = nullptr;
+  decltype(&curl_url_set) url_set = nullptr;
+  decltype(&curl_url_get) url_get = nullptr;
+  decltype(&curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&curl_free) free = nullptr;
+  /// Why libcurl cannot be used; empty once it is loaded and initialised.
+  std::string error;
+};
+
+const CurlApi& Curl() {
+  static CurlApi api;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      api.error = std::string("libcurl cannot be loaded: ") + (why ? why : "unknown reason");
+      return;
+    }
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      complete = complete && fn != nullptr;
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_perform, "curl_easy_perform");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.slist_append, "curl_slist_append");
+    bind(api.slist_free_all, "curl_slist_free_all");
+    bind(api.url, "curl_url");
+    bind(api.url_set, "curl_url_set");
+    bind(api.url_get, "curl_url_get");
+    bind(api.url_cleanup, "curl_url_cleanup");
+    bind(api.free, "curl_free");
+    if (!complete) {
+      api.error = "libcurl lacks functions the game needs";
+      return;
+    }
+    // Once per process, before any other libcurl call (guarded by the once flag).
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) api.error = "libcurl cannot be initialised";
+  });
+  return api;
+}
+
+// The URL as libcurl itself reads it: the request goes out only when its
+// reading agrees with the check below.
 struct UrlHandle {
-  CURLU* url = curl_url();
-  ~UrlHandle() { curl_url_cleanup(url); }
+  const CurlApi& api;
+  CURLU* url = api.url();
+  explicit UrlHandle(const CurlApi& a) : api(a) {}
+  ~UrlHandle() { api.url_cleanup(url); }
+  UrlHandle(const UrlHandle&) = delete;
+  UrlHandle& operator=(const UrlHandle&) = delete;
   std::string Part(CURLUPart part) const {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    if (api.url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
     std::string result(text);
-    curl_free(text);
+    api.free(text);
     return result;
   }
 };
+
+bool CurlAllows(const CurlApi& api, const std::string& url) {
+  UrlHandle parsed(api);
+  if (parsed.url == nullptr || api.url_set(parsed.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  const std::string scheme = Lower(parsed.Part(CURLUPART_SCHEME));
+  return scheme == "https" || (scheme == "http" && IsLoopbackHost(parsed.Part(CURLUPART_HOST)));
+}
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -60,27 +136,43 @@ int CheckAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
+// Read without libcurl, so that checking the settings at start loads nothing:
+// "scheme://authority" then a path, query or fragment or nothing. Strict where
+// it matters: plain http passes only with a loopback host, no user part and a
+// numeric port, so there is no second way to read where it goes.
 bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
   auto refuse = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  UrlHandle parsed;
-  if (parsed.url == nullptr) return refuse("out of memory");
-  if (curl_url_set(parsed.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return refuse("not a URL");
-  const std::string scheme = Lower(parsed.Part(CURLUPART_SCHEME));
+  for (unsigned char c : url)
+    if (c <= ' ' || c >= 0x7f || c == '\\') return refuse("not a URL");
+  const size_t colon = url.find("://");
+  if (colon == std::string::npos || colon == 0) return refuse("not a URL");
+  const std::string scheme = Lower(url.substr(0, colon));
+  if (!std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
+    return refuse("not a URL");
+  const size_t hostStart = colon + 3;
+  const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+  const std::string authority = url.substr(hostStart, hostEnd - hostStart);
+  if (scheme != "https" && scheme != "http") return refuse("only https URLs are allowed");
+  if (authority.empty() || authority.find('@') != std::string::npos) return refuse("not a URL");
   if (scheme == "https") return true;
-  if (scheme != "http") return refuse("only https URLs are allowed");
-  if (!IsLoopbackHost(parsed.Part(CURLUPART_HOST))) return refuse("plain http is allowed only to loopback hosts");
+  // Host, then an optional ":port" of digits; an IPv6 host is bracketed.
+  std::string host = authority, port;
+  const size_t portColon = authority.rfind(':');
+  if (portColon != std::string::npos && authority.find(']', portColon) == std::string::npos) {
+    host = authority.substr(0, portColon);
+    port = authority.substr(portColon + 1);
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+        std::stoi(port) > 65535)
+      return refuse("not a URL");
+  }
+  if (!IsLoopbackHost(host)) return refuse("plain http is allowed only to loopback hosts");
   return true;
 }
 
-CurlTransport::CurlTransport() {
-  // curl_global_init is not safe to run while other threads use libcurl, so it
-  // runs once, from whichever thread builds the first transport (the main one).
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlTransport::CurlTransport() = default;
 
 HttpResult CurlTransport::Post(const HttpRequest& request) {
   HttpResult result;
@@ -89,47 +181,56 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
     result.error = "refused URL: " + why;
     return result;
   }
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = Curl();
+  if (!api.error.empty()) {
+    result.error = api.error;
+    return result;
+  }
+  if (!CurlAllows(api, request.url)) {
+    result.error = "refused URL: libcurl reads it differently";
+    return result;
+  }
+  CURL* curl = api.easy_init();
   if (curl == nullptr) {
     result.error = "cannot start libcurl";
     return result;
   }
   curl_slist* headers = nullptr;
-  for (const std::string& line : request.headers) headers = curl_slist_append(headers, line.c_str());
+  for (const std::string& line : request.headers) headers = api.slist_append(headers, line.c_str());
 
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could lead to plain http
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // we run on a worker thread
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could lead to plain http
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // we run on a worker thread
+  api.easy_setopt(curl, CURLOPT_POST, 1L);
+  api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+  api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
   if (request.timeoutSeconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
   }
   if (request.abort != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abort));
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbort);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abort));
   }
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = api.easy_perform(curl);
   if (rc == CURLE_OK) {
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
   } else {
-    result.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
+    result.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(api.easy_strerror(rc));
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  api.slist_free_all(headers);
+  api.easy_cleanup(curl);
   return result;
 }
 

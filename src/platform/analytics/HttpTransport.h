@@ -44,10 +44,11 @@ public:
 bool IsAllowedUploadUrl(const std::string& url, std::string* why = nullptr);
 
 /// The real transport over libcurl: certificates and host names verified, no
-/// redirects followed, connection timeout 10 s.
+/// redirects followed, connection timeout 10 s. libcurl is loaded and
+/// initialised on the first Post of the process, not before; when it cannot
+/// be loaded, every Post fails with the reason.
 class CurlTransport final : public IHttpTransport {
 public:
-  /// Initialises libcurl once per process; create it on the main thread.
   CurlTransport();
   HttpResult Post(const HttpRequest& request) override;
 };

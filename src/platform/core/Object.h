@@ -274,9 +274,13 @@ public:
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    ForEachComponent<T>([&](T& t) { out.push_back(&t); });
     return out;
+  }
+  /// Calls f(T&) for each live component of type T, in order, with no list built.
+  template <class T, class F> void ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) f(*t);
   }
   /// Depth-first, this object first; inactive objects are skipped unless asked.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {

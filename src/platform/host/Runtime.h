@@ -127,12 +127,18 @@ public:
 
   template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
+    return out;
+  }
+  /// The same into `out` (emptied first), for a caller that keeps its list
+  /// from frame to frame.
+  template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& go : objects_) {
       if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
       for (auto& c : go->components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) out.push_back(t);
     }
-    return out;
   }
   template <class T> T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& go : objects_) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <unordered_map>
 
@@ -33,6 +34,8 @@ struct RendererCache {
   // Kept from frame to frame, so drawing a frame does not allocate again.
   DrawList world, ui;
   std::vector<SDL_Vertex> verts;
+  std::vector<Renderer*> renderers;
+  std::vector<std::pair<int, size_t>> drawOrder;  // sorting order, place in the scene
 };
 
 // Frames a text texture may go undrawn before it is freed (about 5 s at 60 Hz).
@@ -50,13 +53,22 @@ std::set<std::string>& ReportedMissing() {
   return reported;
 }
 
-std::string CacheId(const TextureKey& k) {
-  if (k.kind == TextureKey::Kind::Image) return "I" + k.name;
-  return "T" + std::to_string(k.pixelSize) + (k.bold ? "b" : "r") + k.name;
+// The texture cache's key for `k`, written into `id` (whose storage is reused).
+void CacheId(const TextureKey& k, std::string& id) {
+  id.clear();
+  if (k.kind == TextureKey::Kind::Image) {
+    id += 'I';
+  } else {
+    char size[16];
+    std::snprintf(size, sizeof size, "T%d%c", k.pixelSize, k.bold ? 'b' : 'r');
+    id += size;
+  }
+  id += k.name;
 }
 
 SDL_Texture* TextureFor(SDL_Renderer* sdl, RendererCache& cache, const TextureKey& key) {
-  std::string id = CacheId(key);
+  thread_local std::string id;
+  CacheId(key, id);
   if (auto it = cache.textures.find(id); it != cache.textures.end()) {
     it->second.lastUsed = cache.frame;
     return it->second.tex;
@@ -152,14 +164,19 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
   std::vector<SDL_Vertex>& verts = cache.verts;
 
   if (cam && cam->WorldUnitsPerPixel() > 0) {
-    std::vector<Renderer*> renderers = rt.FindObjectsOfType<Renderer>();
-    std::stable_sort(renderers.begin(), renderers.end(),
-                     [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order, ties in scene order.
+    std::vector<Renderer*>& renderers = cache.renderers;
+    rt.FindObjectsOfType(renderers);
+    std::vector<std::pair<int, size_t>>& order = cache.drawOrder;
+    order.clear();
+    for (size_t i = 0; i < renderers.size(); ++i) order.emplace_back(renderers[i]->sortingOrder, i);
+    std::sort(order.begin(), order.end());
     float alpha = rt.interpolation();
     DrawList& list = cache.world;
     list.Clear();
     list.pixelsPerUnit = 1.0f / cam->WorldUnitsPerPixel();
-    for (Renderer* r : renderers) {
+    for (const auto& [sortingOrder, index] : order) {
+      Renderer* r = renderers[index];
       Vector2 offset;
       if (auto* rb = r->GetComponentInParent<Rigidbody2D>(); rb && rb->interpolation == RigidbodyInterpolation2D::Interpolate)
         offset = rb->DrawPosition(alpha) - rb->position();

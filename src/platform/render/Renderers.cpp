@@ -25,11 +25,16 @@ const std::vector<Vector2>& UnitCircle(int segments) {
   return it->second;
 }
 
-// Outline of a rounded rectangle centred on the origin, counter-clockwise.
-std::vector<Vector2> RoundedOutline(Vector2 half, float radius) {
+// Outline of a rounded rectangle centred on the origin, counter-clockwise,
+// written into `out`.
+void RoundedOutline(Vector2 half, float radius, std::vector<Vector2>& out) {
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-  std::vector<Vector2> out;
-  if (radius <= 0) return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  out.clear();
+  if (radius <= 0) {
+    for (Vector2 corner : {Vector2(-half.x, -half.y), Vector2(half.x, -half.y), Vector2(half.x, half.y), Vector2(-half.x, half.y)})
+      out.push_back(corner);
+    return;
+  }
   const int per = 8;  // segments per quarter circle
   const Vector2 centres[4] = {{half.x - radius, -half.y + radius},
                               {half.x - radius, half.y - radius},
@@ -42,17 +47,17 @@ std::vector<Vector2> RoundedOutline(Vector2 half, float radius) {
       out.push_back(centres[q] + Vector2(std::cos(a), std::sin(a)) * radius);
     }
   }
-  return out;
 }
 
-// Ear clipping: triangles (as index triples) covering a simple polygon.
-std::vector<int> Triangulate(const std::vector<Vector2>& poly) {
+// Ear clipping: triangles (as index triples, into `out`) covering a simple polygon.
+void Triangulate(const std::vector<Vector2>& poly, std::vector<int>& out) {
   int n = static_cast<int>(poly.size());
-  std::vector<int> out;
-  if (n < 3) return out;
+  out.clear();
+  if (n < 3) return;
   float area = 0;
   for (int i = 0; i < n; ++i) area += Cross(poly[static_cast<size_t>(i)], poly[static_cast<size_t>((i + 1) % n)]);
-  std::vector<int> idx(static_cast<size_t>(n));
+  thread_local std::vector<int> idx;
+  idx.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) idx[static_cast<size_t>(i)] = area >= 0 ? i : n - 1 - i;  // counter-clockwise
   auto P = [&](int i) { return poly[static_cast<size_t>(i)]; };
   auto inside = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
@@ -80,7 +85,6 @@ std::vector<int> Triangulate(const std::vector<Vector2>& poly) {
     if (!clipped) break;  // a crossing outline: fan the rest rather than loop
   }
   for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
-  return out;
 }
 
 // A filled outline (convex, or any simple one when `concave`) mapped by `to`.
@@ -93,7 +97,8 @@ void FillOutline(DrawList& list, const std::vector<Vector2>& local, const render
       list.Triangle({centre, c}, {to(local[i]), c}, {to(local[(i + 1) % local.size()]), c});
     return;
   }
-  std::vector<int> tris = Triangulate(local);
+  thread_local std::vector<int> tris;
+  Triangulate(local, tris);
   for (size_t i = 0; i + 2 < tris.size(); i += 3)
     list.Triangle({to(local[static_cast<size_t>(tris[i])]), c}, {to(local[static_cast<size_t>(tris[i + 1])]), c},
                   {to(local[static_cast<size_t>(tris[i + 2])]), c});
@@ -227,21 +232,27 @@ void DrawList::RoundedRect(Vector2 min, Vector2 max, float radius, Color colour)
   to.origin = (min + max) * 0.5f;
   Vector2 half((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
   if (half.x <= 0 || half.y <= 0) return;
-  FillOutline(*this, RoundedOutline(half, radius), to, colour, false);
+  thread_local std::vector<Vector2> outline;
+  RoundedOutline(half, radius, outline);
+  FillOutline(*this, outline, to, colour, false);
 }
 
-void DrawList::Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
-  TextureKey key;
-  key.kind = TextureKey::Kind::Image;
-  key.name = texture;
-  // SDL draws a textured quad whose corners line up with the axes as a plain
-  // copy of the texture, with no turn: a picture turned by a quarter (an edge
-  // marker's arrow pointing up) would show unturned. Such a quad is moved off
-  // the axes by a thousandth of a pixel, which no eye sees.
+// SDL draws a textured quad whose corners line up with the axes as a plain
+// copy of the texture, with no turn: a picture turned by a quarter (an edge
+// marker's arrow pointing up) would show unturned. Such a quad is moved off
+// the axes by a thousandth of a pixel, which no eye sees.
+void DrawList::KeepTurn(Vector2 bl, Vector2 br, Vector2& tl) {
   const bool axisAligned = (bl.x == br.x || bl.y == br.y) && (bl.x == tl.x || bl.y == tl.y);
   const bool upright = bl.y == br.y && bl.x == tl.x && br.x > bl.x;
   if (axisAligned && !upright) tl += Vector2(0.001f, 0.001f);
-  TexturedQuad(key, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
+}
+
+void DrawList::Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
+  // One key kept by the list: its name's storage is reused from image to image.
+  imageKey_.kind = TextureKey::Kind::Image;
+  imageKey_.name.assign(texture);
+  KeepTurn(bl, br, tl);
+  TexturedQuad(imageKey_, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
 }
 
 // ---- shared helpers -------------------------------------------------------------
@@ -262,9 +273,13 @@ LocalToWorld LocalFrame(const Transform& t, Vector2 offset) {
 void Strip(DrawList& list, const std::vector<Vector2>& ptsIn, const std::vector<float>& hwIn,
            const std::vector<Color>& colIn, bool loop) {
   // Points closer than a hair give no direction: merge them into the previous.
-  std::vector<Vector2> pts;
-  std::vector<float> hw;
-  std::vector<Color> col;
+  // The buffers live on from strip to strip, so drawing does not allocate.
+  thread_local std::vector<Vector2> pts, left, right;
+  thread_local std::vector<float> hw;
+  thread_local std::vector<Color> col;
+  pts.clear();
+  hw.clear();
+  col.clear();
   for (size_t i = 0; i < ptsIn.size(); ++i) {
     if (!pts.empty() && (ptsIn[i] - pts.back()).sqrMagnitude() < 1e-10f) continue;
     pts.push_back(ptsIn[i]);
@@ -282,7 +297,8 @@ void Strip(DrawList& list, const std::vector<Vector2>& ptsIn, const std::vector<
   // Mitre limit: a corner sharper than about 40 degrees would spike far out, so
   // its offset is capped at this many half widths.
   const float kMiterLimit = 3.0f;
-  std::vector<Vector2> left(n), right(n);
+  left.resize(n);
+  right.resize(n);
   for (size_t i = 0; i < n; ++i) {
     bool hasPrev = loop || i > 0, hasNext = loop || i + 1 < n;
     Vector2 dIn = hasPrev ? dir((i + n - 1) % n, i) : dir(i, i + 1);
@@ -339,9 +355,15 @@ void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
       break;
     }
     case SpriteShape::Glow: GlowShape(list, half, to, color, segs); break;
-    case SpriteShape::RoundedRect: FillOutline(list, RoundedOutline(half, cornerRadius), to, color, false); break;
+    case SpriteShape::RoundedRect: {
+      thread_local std::vector<Vector2> outline;
+      RoundedOutline(half, cornerRadius, outline);
+      FillOutline(list, outline, to, color, false);
+      break;
+    }
     case SpriteShape::Polygon: {
-      std::vector<Vector2> local = points;
+      thread_local std::vector<Vector2> local;
+      local.assign(points.begin(), points.end());
       for (auto& p : local) p = {p.x * sx, p.y * sy};
       FillOutline(list, local, to, color, true);
       break;
@@ -381,9 +403,12 @@ void SpriteRenderer::Bounds(Vector2& min, Vector2& max) const {
 void LineRenderer::Draw(DrawList& list, Vector2 offset) const {
   size_t n = points.size();
   if (n < 2) return;
-  std::vector<Vector2> pts(n);
-  std::vector<float> hw(n);
-  std::vector<Color> col(n);
+  thread_local std::vector<Vector2> pts;
+  thread_local std::vector<float> hw;
+  thread_local std::vector<Color> col;
+  pts.resize(n);
+  hw.resize(n);
+  col.resize(n);
   // Width and colour run along the strip by vertex index, as a designer expects.
   for (size_t i = 0; i < n; ++i) {
     pts[i] = Vector2(useWorldSpace ? points[i] : transform().TransformPoint(points[i])) + offset;

@@ -198,6 +198,8 @@ private:
   std::vector<Vertex>& Open(const TextureKey& texture);
   std::vector<Batch> batches_;  // the first used_ are in use; the rest keep storage
   size_t used_ = 0;
+  TextureKey imageKey_;
+  static void KeepTurn(Vector2 bl, Vector2 br, Vector2& tl);
   Batch& Last() { return batches_[used_ - 1]; }
 };
 

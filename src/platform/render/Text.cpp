@@ -268,6 +268,36 @@ std::vector<std::vector<TextRun>> Lines(std::string_view markup, Color base) {
   return lines;
 }
 
+// The lines of recently drawn texts: a label shows the same text frame after
+// frame, so its markup is parsed once, not on every draw. The reference is
+// good until the next call.
+const std::vector<std::vector<TextRun>>& CachedLines(std::string_view markup, Color base) {
+  struct Entry {
+    std::string markup;
+    Color base;
+    std::vector<std::vector<TextRun>> lines;
+    uint64_t used = 0;
+  };
+  constexpr size_t kEntries = 64;
+  thread_local std::vector<Entry> cache;
+  thread_local uint64_t clock = 0;
+  ++clock;
+  for (Entry& e : cache)
+    if (e.base == base && e.markup == markup) {
+      e.used = clock;
+      return e.lines;
+    }
+  if (cache.empty()) cache.reserve(kEntries);
+  Entry* slot = cache.size() < kEntries
+                    ? &cache.emplace_back()
+                    : &*std::min_element(cache.begin(), cache.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  slot->markup.assign(markup);
+  slot->base = base;
+  slot->lines = Lines(markup, base);
+  slot->used = clock;
+  return slot->lines;
+}
+
 }  // namespace
 
 Vector2 MeasureText(std::string_view markup, float fontSize) {
@@ -289,7 +319,7 @@ void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view m
 void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view markup, float fontSize, Color color,
               TextAlignment align, bool bold) {
   if (fontSize <= 0 || markup.empty()) return;
-  auto lines = Lines(markup, color);
+  const std::vector<std::vector<TextRun>>& lines = CachedLines(markup, color);
   int px = std::max(1, static_cast<int>(std::lround(fontSize * list.pixelsPerUnit)));
   int rasterPx = std::clamp(px, text_detail::kMinLineHeight, text_detail::kMaxLineHeight);
   // Runs are placed by their widths at the raster size, so the quads of one
@@ -298,8 +328,10 @@ void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view m
   int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
   float blockH = fontSize * static_cast<float>(lines.size());
   float top = row == 0 ? boxMax.y : row == 1 ? (boxMin.y + boxMax.y + blockH) * 0.5f : boxMin.y + blockH;
+  thread_local std::vector<float> widths;
+  thread_local TextureKey key;  // its name's storage is reused from run to run
   for (size_t li = 0; li < lines.size(); ++li) {
-    std::vector<float> widths;
+    widths.clear();
     float lineW = 0;
     for (auto& r : lines[li]) {
       int w = 0;
@@ -312,9 +344,8 @@ void DrawText(DrawList& list, Vector2 boxMin, Vector2 boxMax, std::string_view m
     float x = col == 0 ? boxMin.x : col == 1 ? (boxMin.x + boxMax.x - lineW) * 0.5f : boxMax.x - lineW;
     float yTop = top - fontSize * static_cast<float>(li), yBot = yTop - fontSize;
     for (size_t ri = 0; ri < lines[li].size(); ++ri) {
-      TextureKey key;
       key.kind = TextureKey::Kind::Text;
-      key.name = lines[li][ri].text;
+      key.name.assign(lines[li][ri].text);
       key.pixelSize = rasterPx;
       key.bold = bold;
       Color c = lines[li][ri].color;

@@ -45,10 +45,13 @@ void TrailRenderer::Draw(DrawList& list, Vector2 offset) const {
   if (points_.empty() || time <= 0) return;
   double now = Now();
   size_t n = points_.size();
-  std::vector<Vector2> pts;
-  std::vector<float> hw;
-  std::vector<Color> col;
-  pts.reserve(n + 1);
+  // Kept from frame to frame, so drawing the ribbon does not allocate.
+  thread_local std::vector<Vector2> pts;
+  thread_local std::vector<float> hw;
+  thread_local std::vector<Color> col;
+  pts.clear();
+  hw.clear();
+  col.clear();
   auto add = [&](Vector2 p, double t) {
     float k = Mathf::Clamp01(static_cast<float>((now - t) / static_cast<double>(time)));
     pts.push_back(p);

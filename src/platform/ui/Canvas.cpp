@@ -213,7 +213,11 @@ void Canvas::LayOut() {
 void Canvas::ForceUpdateCanvases() {
   Runtime* rt = Runtime::Current();
   if (!rt) return;
-  for (Canvas* c : rt->FindObjectsOfType<Canvas>())
+  // A layout only places rectangles, so the list cannot change under it; it is
+  // kept from call to call to spare an allocation a frame.
+  thread_local std::vector<Canvas*> canvases;
+  rt->FindObjectsOfType(canvases);
+  for (Canvas* c : canvases)
     if (c->isRootCanvas()) c->UpdateLayout();
 }
 
@@ -228,11 +232,11 @@ namespace {
 template <class F> void ForGroups(const GameObject& go, F&& f) {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      f(*g);
-      stop = stop || g->ignoreParentGroups;
-    }
+    t->gameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+      if (!g.enabled()) return;
+      f(g);
+      stop = stop || g.ignoreParentGroups;
+    });
     if (stop) return;
   }
 }

@@ -64,12 +64,20 @@ void VisitTree(const Transform& t, int& depth, const std::function<void(Graphic&
 
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() {
   std::vector<Canvas*> out;
-  Runtime* rt = Runtime::Current();
-  if (!rt) return out;
-  for (Canvas* c : rt->FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  CanvasesInDrawOrder(out);
   return out;
+}
+
+void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) {
+  out.clear();
+  Runtime* rt = Runtime::Current();
+  if (!rt) return;
+  rt->FindObjectsOfType(out);
+  out.erase(std::remove_if(out.begin(), out.end(), [](Canvas* c) { return !c->isRootCanvas(); }), out.end());
+  // Stable by sorting order (insertion sort: a handful of canvases, and no
+  // buffer to allocate as std::stable_sort would).
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j) std::swap(out[j - 1], out[j]);
 }
 
 void EventSystem::VisitGraphics(Canvas& canvas, const std::function<void(Graphic&, int)>& visit) {
@@ -94,7 +102,8 @@ Vector3 EventSystem::ScreenToCanvas(const Canvas& canvas, Vector2 screen) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> hits;
-  std::vector<Canvas*> canvases = CanvasesInDrawOrder();
+  thread_local std::vector<Canvas*> canvases;
+  CanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
     Vector3 world = ScreenToCanvas(*canvas, screenPoint);
     VisitGraphics(*canvas, [&](Graphic& g, int depth) {

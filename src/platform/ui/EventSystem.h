@@ -70,6 +70,8 @@ public:
 
   /// Root canvases of the current runtime, in draw order (lowest first).
   static std::vector<Canvas*> CanvasesInDrawOrder();
+  /// The same into `out` (emptied first), for callers that keep their list.
+  static void CanvasesInDrawOrder(std::vector<Canvas*>& out);
   /// Visits the graphics of a canvas in draw order with their depth; inactive
   /// objects and disabled graphics are skipped.
   static void VisitGraphics(Canvas& canvas, const std::function<void(Graphic&, int depth)>& visit);

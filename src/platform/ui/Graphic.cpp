@@ -84,17 +84,22 @@ void Image::Draw(const UiDrawContext& ctx) const {
     return;
   }
 
-  std::vector<ui::Polygon> shapes;
+  // Kept from draw to draw: the shapes are rebuilt in place every frame.
+  thread_local std::vector<ui::Polygon> ringPieces, one(1);
+  std::vector<ui::Polygon>* shapes = &one;
   switch (shape) {
-    case ImageShape::Rectangle: shapes.push_back(ui::RectPolygon(r.min(), r.max())); break;
-    case ImageShape::RoundedRect: shapes.push_back(ui::RoundedRectPolygon(r.min(), r.max(), cornerRadius)); break;
-    case ImageShape::Circle: shapes.push_back(ui::EllipsePolygon(r.min(), r.max())); break;
-    case ImageShape::Ring: shapes = ui::RingPolygons(r.min(), r.max(), ringWidth); break;
+    case ImageShape::Rectangle: ui::RectPolygon(r.min(), r.max(), one[0]); break;
+    case ImageShape::RoundedRect: ui::RoundedRectPolygon(r.min(), r.max(), cornerRadius, one[0]); break;
+    case ImageShape::Circle: ui::EllipsePolygon(r.min(), r.max(), one[0]); break;
+    case ImageShape::Ring:
+      ui::RingPolygons(r.min(), r.max(), ringWidth, ringPieces);
+      shapes = &ringPieces;
+      break;
   }
-  for (ui::Polygon& poly : shapes) {
-    if (type == ImageType::Filled) poly = ui::ClipToBox(poly, lo, hi);
+  for (ui::Polygon& poly : *shapes) {
+    if (type == ImageType::Filled) ui::ClipToBox(poly, lo, hi);
     for (Vector2& p : poly) p = screen(p);
-    if (ctx.clipped) poly = ui::ClipToBox(poly, ctx.clipMin, ctx.clipMax);
+    if (ctx.clipped) ui::ClipToBox(poly, ctx.clipMin, ctx.clipMax);
     ui::FillConvex(*ctx.list, poly, c);
   }
 }

@@ -49,7 +49,9 @@ bool MaskBox(const Graphic& g, const Canvas& canvas, Vector2& lo, Vector2& hi) {
 void DrawCanvases(Runtime& runtime, DrawList& list) {
   (void)runtime;  // the canvases are the current runtime's, as everywhere in the UI
   Canvas::ForceUpdateCanvases();
-  for (Canvas* canvas : EventSystem::CanvasesInDrawOrder()) {
+  thread_local std::vector<Canvas*> canvases;  // kept: drawing does not allocate
+  EventSystem::CanvasesInDrawOrder(canvases);
+  for (Canvas* canvas : canvases) {
     UiDrawContext ctx;
     ctx.list = &list;
     const Canvas& cv = *canvas;

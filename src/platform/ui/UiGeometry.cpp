@@ -9,12 +9,18 @@ constexpr int kCornerSegments = 8;
 constexpr int kEllipseSegments = 48;
 }  // namespace
 
-Polygon RectPolygon(Vector2 a, Vector2 b) { return {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}}; }
+void RectPolygon(Vector2 a, Vector2 b, Polygon& out) {
+  out.clear();
+  out.push_back({a.x, a.y});
+  out.push_back({b.x, a.y});
+  out.push_back({b.x, b.y});
+  out.push_back({a.x, b.y});
+}
 
-Polygon RoundedRectPolygon(Vector2 a, Vector2 b, float radius) {
+void RoundedRectPolygon(Vector2 a, Vector2 b, float radius, Polygon& out) {
   float r = std::clamp(radius, 0.0f, std::min(b.x - a.x, b.y - a.y) / 2);
-  if (r <= 0) return RectPolygon(a, b);
-  Polygon out;
+  if (r <= 0) return RectPolygon(a, b, out);
+  out.clear();
   // Counter-clockwise from the bottom-right corner's arc.
   const Vector2 centres[4] = {{b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}, {a.x + r, a.y + r}};
   for (int c = 0; c < 4; ++c) {
@@ -24,38 +30,37 @@ Polygon RoundedRectPolygon(Vector2 a, Vector2 b, float radius) {
       out.push_back({centres[c].x + r * std::cos(ang), centres[c].y + r * std::sin(ang)});
     }
   }
-  return out;
 }
 
-Polygon EllipsePolygon(Vector2 a, Vector2 b) {
+void EllipsePolygon(Vector2 a, Vector2 b, Polygon& out) {
   Vector2 c = (a + b) * 0.5f, h = (b - a) * 0.5f;
-  Polygon out;
+  out.clear();
   for (int i = 0; i < kEllipseSegments; ++i) {
     float ang = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
     out.push_back({c.x + h.x * std::cos(ang), c.y + h.y * std::sin(ang)});
   }
-  return out;
 }
 
-std::vector<Polygon> RingPolygons(Vector2 a, Vector2 b, float width) {
+void RingPolygons(Vector2 a, Vector2 b, float width, std::vector<Polygon>& out) {
   Vector2 c = (a + b) * 0.5f, outer = (b - a) * 0.5f;
   float w = std::clamp(width, 0.0f, std::min(outer.x, outer.y));
   Vector2 inner(outer.x - w, outer.y - w);
-  std::vector<Polygon> out;
+  out.resize(kEllipseSegments);
   for (int i = 0; i < kEllipseSegments; ++i) {
     float a0 = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
     float a1 = 2 * kPi * static_cast<float>(i + 1) / kEllipseSegments;
     Vector2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-    out.push_back({{c.x + outer.x * d0.x, c.y + outer.y * d0.y},
-                   {c.x + outer.x * d1.x, c.y + outer.y * d1.y},
-                   {c.x + inner.x * d1.x, c.y + inner.y * d1.y},
-                   {c.x + inner.x * d0.x, c.y + inner.y * d0.y}});
+    Polygon& piece = out[static_cast<size_t>(i)];
+    piece.clear();
+    piece.push_back({c.x + outer.x * d0.x, c.y + outer.y * d0.y});
+    piece.push_back({c.x + outer.x * d1.x, c.y + outer.y * d1.y});
+    piece.push_back({c.x + inner.x * d1.x, c.y + inner.y * d1.y});
+    piece.push_back({c.x + inner.x * d0.x, c.y + inner.y * d0.y});
   }
-  return out;
 }
 
-Polygon ClipToBox(const Polygon& poly, Vector2 min, Vector2 max) {
-  Polygon cur = poly, next;
+void ClipToBox(Polygon& cur, Vector2 min, Vector2 max) {
+  thread_local Polygon next;
   // One pass per box edge: keep the inside, cut the crossing edges.
   auto pass = [&](auto inside, auto cross) {
     next.clear();
@@ -77,7 +82,6 @@ Polygon ClipToBox(const Polygon& poly, Vector2 min, Vector2 max) {
   if (!cur.empty()) pass([&](Vector2 p) { return p.x <= max.x; }, atX(max.x));
   if (!cur.empty()) pass([&](Vector2 p) { return p.y >= min.y; }, atY(min.y));
   if (!cur.empty()) pass([&](Vector2 p) { return p.y <= max.y; }, atY(max.y));
-  return cur;
 }
 
 void FillConvex(DrawList& list, const Polygon& poly, Color colour) {
