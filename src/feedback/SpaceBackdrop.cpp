@@ -105,9 +105,11 @@ void Starfield::Update() {
 
   // The emitter keeps its copy of the stars as they were given: stars neither
   // age nor move by themselves (no velocity, endless lifetime). So once it
-  // holds them all, only the stars whose place changed are handed over.
+  // holds them all, only the stars that differ from its copy (those that
+  // wrapped round) are handed over.
   ParticleSystem* ps = Particles.get();
-  const bool inPlace = ps && ps->particleCount() == std::min(static_cast<int>(Stars.size()), MaxStars);
+  const int shown = std::min(static_cast<int>(Stars.size()), MaxStars);
+  const bool inPlace = ps && ps->particleCount() == shown;
   // Strict comparisons: a star exactly on the border stays where it is.
   for (size_t i = 0; i < Stars.size(); ++i) {
     Particle& star = Stars[i];
@@ -117,10 +119,9 @@ void Starfield::Update() {
     float y = star.position.y + field.y;
     if (y < camera.y - yOffset) y += FieldHeight;
     else if (y > camera.y + yOffset) y -= FieldHeight;
-    const Vector3 moved{x - field.x, y - field.y, star.position.z};
-    if (moved.x == star.position.x && moved.y == star.position.y) continue;
-    star.position = moved;
-    if (inPlace) ps->SetParticle(static_cast<int>(i), star);
+    star.position = {x - field.x, y - field.y, star.position.z};
+    const int at = static_cast<int>(i);
+    if (inPlace && at < shown && !(ps->particle(at) == star)) ps->SetParticle(at, star);
   }
   if (ps && !inPlace) ps->SetParticles(Stars, MaxStars);
 }

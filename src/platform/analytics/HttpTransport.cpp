@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 namespace wf {
@@ -46,6 +47,7 @@ bool IsLoopbackHost(const std::string& host) {
 // uploading thread.
 struct CurlApi {
   decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_global_cleanup) global_cleanup = nullptr;
   decltype(&curl_easy_init) easy_init = nullptr;
   decltype(&curl_easy_setopt) easy_setopt = nullptr;
   decltype(&curl_easy_perform) easy_perform = nullptr;
@@ -79,6 +81,7 @@ const CurlApi& Curl() {
       complete = complete && fn != nullptr;
     };
     bind(api.global_init, "curl_global_init");
+    bind(api.global_cleanup, "curl_global_cleanup");
     bind(api.easy_init, "curl_easy_init");
     bind(api.easy_setopt, "curl_easy_setopt");
     bind(api.easy_perform, "curl_easy_perform");
@@ -97,7 +100,18 @@ const CurlApi& Curl() {
       return;
     }
     // Once per process, before any other libcurl call (guarded by the once flag).
-    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) api.error = "libcurl cannot be initialised";
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      api.error = "libcurl cannot be initialised";
+      return;
+    }
+    // The uploads end before the process does (their threads are joined),
+    // so libcurl and the TLS library under it can let go of what they hold.
+    std::atexit([] { api.global_cleanup(); });
+    // The TLS library kept per-thread state of its start-up on this thread,
+    // which is not the one it lives on afterwards: let it go now (what later
+    // calls need is made again and freed when the thread ends).
+    using ThreadStop = void (*)();
+    if (auto stop = reinterpret_cast<ThreadStop>(dlsym(lib, "OPENSSL_thread_stop"))) stop();
   });
   return api;
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <unordered_map>
@@ -58,12 +59,36 @@ void CacheId(const TextureKey& k, std::string& id) {
   id.clear();
   if (k.kind == TextureKey::Kind::Image) {
     id += 'I';
+  } else if (k.kind == TextureKey::Kind::Glow) {
+    char size[16];
+    std::snprintf(size, sizeof size, "G%d", k.pixelSize);
+    id += size;
   } else {
     char size[16];
     std::snprintf(size, sizeof size, "T%d%c", k.pixelSize, k.bold ? 'b' : 'r');
     id += size;
   }
   id += k.name;
+}
+
+// The glow image, `size` pixels square: white, alpha (1 - d)² at the distance d
+// (0 at the centre, 1 at the rim) of each pixel's centre, nothing outside.
+SDL_Surface* GlowRaster(int size) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const float half = static_cast<float>(size) * 0.5f;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = d < 1 ? (1 - d) * (1 - d) : 0;
+      uint8_t* px = row + 4 * x;
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  }
+  return s;
 }
 
 SDL_Texture* TextureFor(SDL_Renderer* sdl, RendererCache& cache, const TextureKey& key) {
@@ -81,12 +106,15 @@ SDL_Texture* TextureFor(SDL_Renderer* sdl, RendererCache& cache, const TextureKe
     surface = IMG_Load(file.c_str());
     if (!surface && ReportedMissing().insert(path).second)
       Debug::LogWarning("sprite image " + path + " cannot be loaded (" + IMG_GetError() + "); drawn as a magenta box");
+  } else if (key.kind == TextureKey::Kind::Glow) {
+    surface = GlowRaster(key.pixelSize);
   } else {
     surface = text_detail::RasterLine(key.name, key.pixelSize, key.bold);
   }
   CachedTexture c;
   c.lastUsed = cache.frame;
-  c.text = key.kind == TextureKey::Kind::Text;
+  // Text lines and glow sizes come and go with what is shown: freed when unused.
+  c.text = key.kind == TextureKey::Kind::Text || key.kind == TextureKey::Kind::Glow;
   if (surface) {
     c.tex = SDL_CreateTextureFromSurface(sdl, surface);
     SDL_FreeSurface(surface);

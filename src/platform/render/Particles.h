@@ -34,6 +34,7 @@ struct Particle {
   /// particle made by hand lives until changed.
   float remainingLifetime = std::numeric_limits<float>::infinity();
   float startLifetime = std::numeric_limits<float>::infinity();
+  bool operator==(const Particle&) const = default;
 };
 
 enum class ParticleSystemGradientMode { Color, TwoColors };
@@ -130,6 +131,8 @@ public:
   /// Replaces every particle by the first `size` of `particles` (all when
   /// negative), at most maxParticles.
   void SetParticles(const std::vector<Particle>& particles, int size = -1);
+  /// Particle `index` (below particleCount()).
+  const Particle& particle(int index) const { return particles_[static_cast<size_t>(index)]; }
   /// Replaces particle `index` (an existing one: below particleCount()).
   void SetParticle(int index, const Particle& p) {
     if (index >= 0 && index < particleCount()) particles_[static_cast<size_t>(index)] = p;

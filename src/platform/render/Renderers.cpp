@@ -119,31 +119,19 @@ void Band(DrawList& list, Vector2 outer, Vector2 inner, const render_detail::Loc
 }
 
 // A glow over an ellipse of `radii`: full colour at the centre, falling off with
-// the square of the distance so the rim melts into what lies behind.
-void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld& to, Color c, int segments) {
-  const int rings = 4;
-  auto at = [&](int k) {
-    float t = static_cast<float>(k) / rings;
-    Color r = c;
-    r.a *= (1 - t) * (1 - t);
-    return r;
-  };
-  for (int k = 0; k < rings; ++k) {
-    float t0 = static_cast<float>(k) / rings, t1 = static_cast<float>(k + 1) / rings;
-    if (k == 0) {
-      Vector2 centre = to({0, 0});
-      Vector2 prev = to({radii.x * t1, 0});
-      const std::vector<Vector2>& unit = UnitCircle(segments);
-      for (int i = 1; i <= segments; ++i) {
-        Vector2 u = unit[static_cast<size_t>(i)];
-        Vector2 p = to({radii.x * t1 * u.x, radii.y * t1 * u.y});
-        list.Triangle({centre, at(0)}, {prev, at(1)}, {p, at(1)});
-        prev = p;
-      }
-      continue;
-    }
-    Band(list, radii * t1, radii * t0, to, at(k + 1), at(k), segments);
+// the square of the distance so the rim melts into what lies behind. One quad
+// of the glow image, not rings of triangles: a glow as large as the screen
+// costs a plain image copy. A round glow keeps its quad square to the screen
+// however its object turns (it looks the same), which renderers copy fastest.
+void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld& to, Color c, int) {
+  const float rx = radii.x * to.scale.x, ry = radii.y * to.scale.y;
+  if (std::fabs(std::fabs(rx) - std::fabs(ry)) <= 1e-4f * std::max(std::fabs(rx), std::fabs(ry))) {
+    const Vector2 centre = to({0, 0});
+    const float r = std::fabs(rx);
+    list.GlowQuad(centre + Vector2(-r, -r), centre + Vector2(r, -r), centre + Vector2(r, r), centre + Vector2(-r, r), c);
+    return;
   }
+  list.GlowQuad(to({-radii.x, -radii.y}), to({radii.x, -radii.y}), to({radii.x, radii.y}), to({-radii.x, radii.y}), c);
 }
 
 int SegmentsFor(float radiusPixels) {
@@ -225,6 +213,18 @@ void DrawList::Glow(Vector2 centre, float radius, Color colour, int segments) {
   render_detail::LocalToWorld to;
   to.origin = centre;
   GlowShape(*this, {radius, radius}, to, colour, segments);
+}
+
+void DrawList::GlowQuad(Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint) {
+  // The raster matches the glow's size on screen in steps of 16 pixels, from
+  // 16 to 512; a larger glow is that raster stretched (its gradient is smooth).
+  const float pixels = std::max((br - bl).magnitude(), (tl - bl).magnitude()) * pixelsPerUnit;
+  const int steps = std::clamp(static_cast<int>(std::lround(pixels / 16.0f)), 1, 32);
+  imageKey_.kind = TextureKey::Kind::Glow;
+  imageKey_.name.clear();
+  imageKey_.pixelSize = steps * 16;
+  TexturedQuad(imageKey_, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
+  imageKey_.pixelSize = 0;
 }
 
 void DrawList::RoundedRect(Vector2 min, Vector2 max, float radius, Color colour) {

@@ -118,11 +118,12 @@ public:
 
 /// What the triangles of a DrawList batch are textured with.
 struct TextureKey {
-  enum class Kind { None, Image, Text };
+  enum class Kind { None, Image, Text, Glow };
   Kind kind = Kind::None;
   /// Image: PNG path below Assets/; Text: the UTF-8 text of one line.
   std::string name;
-  /// Text: line height of the raster, pixels.
+  /// Text: line height of the raster, pixels. Glow: the raster's width and
+  /// height, pixels (the glow's size on screen, in steps).
   int pixelSize = 0;
   bool bold = false;
   bool operator==(const TextureKey&) const = default;
@@ -165,6 +166,10 @@ public:
   void Ring(Vector2 centre, float radius, float thickness, Color colour, int segments = 48);
   /// A soft glow: `colour` at the centre fading to transparent at `radius`.
   void Glow(Vector2 centre, float radius, Color colour, int segments = 40);
+  /// A glow over the quad bl, br, tr, tl (list units), drawn with a glow image
+  /// rastered once at about the quad's size on screen: white, its alpha
+  /// falling off with the square of the distance from the centre, tinted.
+  void GlowQuad(Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color tint);
   /// An axis-aligned rectangle [min, max] with corners rounded by `radius`
   /// (clamped to half the shorter side).
   void RoundedRect(Vector2 min, Vector2 max, float radius, Color colour);
