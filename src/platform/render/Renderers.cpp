@@ -223,6 +223,7 @@ void DrawList::GlowQuad(Vector2 bl, Vector2 br, Vector2 tr, Vector2 tl, Color ti
   imageKey_.kind = TextureKey::Kind::Glow;
   imageKey_.name.clear();
   imageKey_.pixelSize = steps * 16;
+  KeepTurn(bl, br, tl);
   TexturedQuad(imageKey_, {bl, tint, {0, 1}}, {br, tint, {1, 1}}, {tr, tint, {1, 0}}, {tl, tint, {0, 0}});
   imageKey_.pixelSize = 0;
 }
