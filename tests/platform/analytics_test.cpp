@@ -51,6 +51,13 @@ std::string ReadBytes(const fs::path& file) {
 
 class AnalyticsTest : public ::testing::Test {
 protected:
+  // The transport opens libcurl on its first request, which takes a moment; done
+  // once here, so that no test's first upload is late to a port it times.
+  static void SetUpTestSuite() {
+    HttpRequest warm;
+    warm.url = "http://127.0.0.1:" + std::to_string(DeadPort()) + "/warm";
+    CurlTransport().Post(warm);
+  }
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = fs::temp_directory_path() / ("wf_analytics_" + name + "_" + std::to_string(std::random_device{}()));
