@@ -30,10 +30,18 @@ GameObject* EdgeMarkers::MarkerFor(const GameObject& target) const {
 void EdgeMarkers::LateUpdate() {
   // Targets: stars still to take (a star's pickup goes inactive or away when
   // taken) and the exit.
-  std::vector<std::pair<GameObject*, bool>> targets;
-  for (UnitsChanger* u : FindObjectsOfType<UnitsChanger>())
+  // The lists live on from frame to frame: a frame allocates nothing.
+  thread_local std::vector<std::pair<GameObject*, bool>> targets;
+  thread_local std::vector<UnitsChanger*> pickups;
+  thread_local std::vector<Exit*> exits;
+  targets.clear();
+  Runtime* world = gameObject().runtime();
+  if (!world) return;
+  world->FindObjectsOfType(pickups);
+  world->FindObjectsOfType(exits);
+  for (UnitsChanger* u : pickups)
     if (u->UnitType == UnitType::Stars && u->Quantity > 0) targets.emplace_back(&u->gameObject(), false);
-  for (Exit* e : FindObjectsOfType<Exit>()) targets.emplace_back(&e->gameObject(), true);
+  for (Exit* e : exits) targets.emplace_back(&e->gameObject(), true);
 
   // Markers of targets that are gone go with them.
   for (Marker& m : markers_)
@@ -66,7 +74,8 @@ void EdgeMarkers::LateUpdate() {
     Vector2 at, target;
     Edge edge;
   };
-  std::vector<Placed> placed;
+  thread_local std::vector<Placed> placed;
+  placed.clear();
   for (auto& [target, exit] : targets) {
     const Vector3 s3 = cam->WorldToScreenPoint(target->transform().position());
     const Vector2 p(s3.x, s3.y);
@@ -123,7 +132,8 @@ void EdgeMarkers::LateUpdate() {
   const float spacing = _spacing * scale;
   for (Edge e : {Edge::Top, Edge::Bottom, Edge::Left, Edge::Right}) {
     const bool alongX = e == Edge::Top || e == Edge::Bottom;
-    std::vector<Placed*> row;
+    thread_local std::vector<Placed*> row;
+    row.clear();
     for (Placed& pl : placed)
       if (pl.edge == e) row.push_back(&pl);
     auto coord = [&](Placed* pl) -> float& { return alongX ? pl->at.x : pl->at.y; };

@@ -11,7 +11,12 @@ namespace wf {
 PauseMenu* PauseMenu::Find() { return FindObjectOfType<PauseMenu>(true); }
 
 bool PauseMenu::IsGamePaused() {
-  for (PauseMenu* p : FindObjectsOfType<PauseMenu>(true))
+  // Asked every frame by the controls: no list is built for it.
+  Runtime* rt = Runtime::Current();
+  if (!rt) return false;
+  thread_local std::vector<PauseMenu*> menus;
+  rt->FindObjectsOfType(menus, true);
+  for (PauseMenu* p : menus)
     if (p->open_) return true;
   return false;
 }

@@ -101,9 +101,11 @@ void PlayerTank::RunEffects(int change) {
 
 PlayerTank* FindPlayerTank(GameObject* ship, wf::UnitType type) {
   if (!ship) return nullptr;
-  for (PlayerTank* t : ship->GetComponents<PlayerTank>())
-    if (t->UnitType == type) return t;
-  return nullptr;
+  PlayerTank* found = nullptr;
+  ship->ForEachComponent<PlayerTank>([&](PlayerTank& t) {
+    if (!found && t.UnitType == type) found = &t;
+  });
+  return found;
 }
 
 PlayerTank* FindPlayerTank(wf::UnitType type) { return FindPlayerTank(FindWithTag("Player"), type); }
