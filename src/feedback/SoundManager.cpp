@@ -34,7 +34,7 @@ int FrameNow() {
 void PlayNamed(const char* name) {
   S().lastSoundFrame = FrameNow();
   S().lastRuntime = Runtime::Current();
-  Audio::PlayEffect(name);
+  Audio::PlayEffect(name, SoundManager::kEffectVolume);
 }
 
 }  // namespace

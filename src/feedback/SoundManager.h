@@ -38,6 +38,9 @@ class SoundManager {
 public:
   /// Number of result-star sounds ("star-1" … "star-3"); later stars repeat the last.
   static constexpr int kResultStarSounds = 3;
+  /// Every effect's volume: a little below full scale, so that an effect
+  /// over the music (which plays at 3/5) does not clip.
+  static constexpr float kEffectVolume = 0.75f;
 
   /// The sound's file name without extension ("kick", "pickup-star").
   static const char* Name(Sfx sfx);
