@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/audio/Audio.h"
@@ -196,6 +197,11 @@ int WindowedHost::Run() {
   };
   while (running && !rt.quitRequested) {
     SDL_Event e;
+    // The window's visibility and focus as the events of this frame leave
+    // them: a window manager (or none) may hide and show a new window at once
+    // while it is mapped, and a flicker within one frame is not the player
+    // leaving the game.
+    std::optional<bool> shown, focused;
     while (SDL_PollEvent(&e)) {
       float h = static_cast<float>(rt.screenHeight());
       switch (e.type) {
@@ -236,25 +242,33 @@ int WindowedHost::Run() {
           break;
         // Phones: the app is leaving the screen or coming back.
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: rt.ApplicationPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: rt.ApplicationPause(false); break;
+        case SDL_APP_DIDENTERBACKGROUND: shown = false; break;
+        case SDL_APP_DIDENTERFOREGROUND: shown = true; break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            rt.ApplicationPause(true);
+            shown = false;
           } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            rt.ApplicationPause(false);
+            shown = true;
           } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, hh = 0;
             SDL_GetRendererOutputSize(sdl_->renderer, &w, &hh);
             rt.SetScreenSize(w, hh);
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            rt.ApplicationFocus(true);
+            focused = true;
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            rt.ApplicationFocus(false);
+            focused = false;
           }
           break;
         default: break;
       }
+    }
+    if (shown && *shown != windowShown_) {
+      windowShown_ = *shown;
+      rt.ApplicationPause(!windowShown_);
+    }
+    if (focused && *focused != windowFocused_) {
+      windowFocused_ = *focused;
+      rt.ApplicationFocus(windowFocused_);
     }
     if (!running) break;
     Uint64 now = SDL_GetPerformanceCounter();

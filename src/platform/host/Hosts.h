@@ -97,6 +97,9 @@ private:
   Options options_;
   std::unique_ptr<Runtime> runtime_;
   InputRecorder recorder_;
+  // What the game was last told of the window: shown (not minimised, hidden or
+  // in the background) and focused.
+  bool windowShown_ = true, windowFocused_ = true;
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };
