@@ -55,7 +55,9 @@ Vector2 SlingshotForceProcessor::CalculateKickForce() const {
   // is 1 only to float precision, so a kick of exactly N units (a pull capped by
   // the fuel) can come out a hair below N and be charged a unit less: the last
   // unit of fuel would then buy free kicks for ever. Keep the kick's length at
-  // the whole number it is meant to be.
+  // the whole number it is meant to be. Only a pull the fuel capped is meant
+  // to be whole: any other kick costs what its length says.
+  if (!fuelCapped_) return kick;
   const float length = kick.magnitude();
   const float whole = std::floor(magnitude + 1e-3f);
   if (length > 0 && std::floor(length) < whole) kick = kick * ((whole + 1e-3f) / length);
@@ -132,6 +134,7 @@ void SlingshotForceProcessor::HeldPose() {
   // The pull is measured in world units; without a main camera there is no
   // world to measure in and the pull stays 0.
   distance_ = 0;
+  fuelCapped_ = false;
   if (Camera* cam = Camera::main()) {
     Vector3 a = cam->ScreenToWorldPoint(Vector3(fingerStartPosition.x, fingerStartPosition.y, 0));
     Vector3 b = cam->ScreenToWorldPoint(Vector3(currentFingerPosition.x, currentFingerPosition.y, 0));
@@ -143,7 +146,13 @@ void SlingshotForceProcessor::HeldPose() {
   direction_ = delta.sqrMagnitude() < 9.9999994e-11f ? Vector2(0, 1) : delta.normalized();
   float limit = GetEffectivePowerLineLimit();
   if (inverse) direction_ = -direction_;
-  if (distance_ > limit) distance_ = limit;
+  fuelCapped_ = false;
+  if (distance_ > limit) {
+    distance_ = limit;
+    // Cut by what the fuel buys (also when that equals the line's own limit).
+    Engine* engine = engine_.get();
+    fuelCapped_ = engine && forceAmount > 0 && engine->GetMaxForceAvailable() / forceAmount <= limit;
+  }
 
   Vector3 origin = transform().position();
   Vector3 offset = powerLineOffset > 0 ? Vector3(direction_ * powerLineOffset) : Vector3();

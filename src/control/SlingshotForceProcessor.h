@@ -93,6 +93,7 @@ private:
   Vector2 currentFingerPosition;  // screen pixels
   Vector2 direction_;
   float distance_ = 0;
+  bool fuelCapped_ = false;  // the pull was cut to what the fuel buys
   bool isKickPreparing_ = false;
   bool pullLeftInPause_ = false;
   bool pressInPause_ = false;

@@ -8,13 +8,14 @@
 #include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 
-bool IsScriptComponent(const Component& c) {
-  return !dynamic_cast<const Rigidbody2D*>(&c) && !dynamic_cast<const Collider2D*>(&c) &&
-         !dynamic_cast<const Renderer*>(&c) && !dynamic_cast<const Camera*>(&c);
-}
+// Each registered type says whether it is one of the engine's own components
+// (physics, drawing, UI, animation, paths, cameras, ...); everything else is a
+// game script.
+bool IsScriptComponent(const Component& c) { return !ComponentRegistry::Global().IsEngineComponent(c); }
 
 GravityForceCalculator::GravityForceCalculator() {
   for (GameObject* go : FindGameObjectsWithTag("Static object")) {

@@ -118,7 +118,8 @@ private:
 };
 
 /// Whether `c` is a game script, as opposed to one of the game engine's own
-/// components (rigid bodies, colliders, renderers, cameras).
+/// components (as its type was registered: physics, drawing, UI, animation,
+/// paths, cameras, haptics).
 bool IsScriptComponent(const Component& c);
 
 }  // namespace wf

@@ -133,6 +133,25 @@ TEST_F(Slingshot, AFullPullOnTheLastFuelCostsAllOfIt) {
   }
 }
 
+TEST_F(Slingshot, AnUncappedKickJustBelowAWholeUnitCostsWhatItsLengthSays) {
+  // Plenty of fuel: nothing caps these pulls, so a kick a hair below 1000
+  // force units (10 units of fuel at 100 each) is charged for 999: 9 units.
+  Open();
+  sling->powerLineLimit = 10;
+  tank->Quantity = 100;
+  for (float forceAmount : {999.9995f, 999.9991f}) {
+    SCOPED_TRACE(testing::Message() << "force per unit of pull " << forceAmount);
+    sling->forceAmount = forceAmount;
+    Press();
+    Drag({0, -128});  // one unit of pull
+    const float kick = sling->CalculateKickForce().magnitude();
+    EXPECT_LT(kick, 1000.0f);
+    EXPECT_GT(kick, 999.99f);
+    EXPECT_EQ(engine->GetFuelRequired(kick), 9);
+    Release({0, -128});
+  }
+}
+
 TEST_F(Slingshot, PointerAndPowerLineFollowThePull) {
   Open();
   sling->powerLineOffset = 0.5f;

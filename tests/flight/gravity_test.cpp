@@ -2,6 +2,10 @@
 // homing point, the path boost on the device clock, stabilising, path ties and
 // which static objects take part.
 #include "FlightWorld.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Oscillator.h"
+#include "platform/rig/FollowCamera.h"
+#include "platform/ui/Graphic.h"
 
 namespace wf::test {
 namespace {
@@ -176,25 +180,35 @@ TEST_F(Gravity, TheNearestPathGuidesAndTheFirstGatheredWinsATie) {
 }
 
 TEST_F(Gravity, OnlyAMassPointThatIsTheFirstScriptComponentOfAStaticObjectPulls) {
+  // The engine's own components in front of the black hole do not count,
+  // whichever they are; a game script in front of it does.
+  using Lead = void (*)(GameObject*);
   struct Case {
     const char* what;
-    bool leadingScript, leadingEngineParts, tagged;
+    Lead lead;
+    bool tagged;
     bool pulls;
   } cases[] = {
-      {"black hole first", false, false, true, true},
-      {"after sprite and collider", false, true, true, true},
-      {"after another script", true, false, true, false},
-      {"not tagged", false, false, false, false},
+      {"black hole first", [](GameObject*) {}, true, true},
+      {"after sprite and collider",
+       [](GameObject* go) {
+         go->AddComponent<SpriteRenderer>();
+         go->AddComponent<CircleCollider2D>()->isTrigger = true;
+       },
+       true, true},
+      {"after an animator", [](GameObject* go) { go->AddComponent<Animator>(); }, true, true},
+      {"after a Bézier path", [](GameObject* go) { go->AddComponent<BezierPath>(); }, true, true},
+      {"after an oscillator", [](GameObject* go) { go->AddComponent<Oscillator>(); }, true, true},
+      {"after a follow camera", [](GameObject* go) { go->AddComponent<FollowCamera>(); }, true, true},
+      {"after a UI text", [](GameObject* go) { go->AddComponent<Text>(); }, true, true},
+      {"after another script", [](GameObject* go) { go->AddComponent<PathConfiguration>(); }, true, false},
+      {"not tagged", [](GameObject*) {}, false, false},
   };
   for (const Case& c : cases) {
     GameObject* go = host.runtime().CreateObject("Hole");
     go->tag = c.tagged ? "Static object" : "Untagged";
     go->transform().SetPosition({3, 0});
-    if (c.leadingEngineParts) {
-      go->AddComponent<SpriteRenderer>();
-      go->AddComponent<CircleCollider2D>()->isTrigger = true;
-    }
-    if (c.leadingScript) go->AddComponent<PathConfiguration>();
+    c.lead(go);
     go->AddComponent<BlackHole>()->Mass = 10;
     Ship s = Started({0, 0}, {}, false);
     Field field;

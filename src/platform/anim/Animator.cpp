@@ -522,12 +522,17 @@ void Animator::Evaluate(float dt) {
   Write(previous_ >= 0 && blendDuration_ > 0 ? std::clamp(blendTime_ / blendDuration_, 0.0f, 1.0f) : 1.0f);
 }
 
+// The animator system of the object's own runtime (several may be alive).
+static Runtime* OwnRuntime(const Component& c) {
+  return c.gameObject().runtime() ? c.gameObject().runtime() : Runtime::Current();
+}
+
 void Animator::OnEnable() {
-  if (Runtime* r = Runtime::Current()) r->OwnedSystem<AnimatorSystem>().Add(*this);
+  if (Runtime* r = OwnRuntime(*this)) r->OwnedSystem<AnimatorSystem>().Add(*this);
 }
 
 void Animator::OnDisable() {
-  if (Runtime* r = Runtime::Current()) r->OwnedSystem<AnimatorSystem>().Remove(*this);
+  if (Runtime* r = OwnRuntime(*this)) r->OwnedSystem<AnimatorSystem>().Remove(*this);
   // Like a fresh start when enabled again: the default state, parameters kept.
   current_ = -1;
   previous_ = -1;

@@ -14,7 +14,26 @@ namespace fs = std::filesystem;
 namespace wf {
 
 namespace {
+// Every live runtime, oldest first. Game code reaches "the" runtime through the
+// static helpers (Time, Prefs, FindWithTag, ...): while a runtime runs a frame,
+// loads a scene or ends, that is the one; otherwise the newest live one.
+std::vector<Runtime*>& LiveRuntimes() {
+  static std::vector<Runtime*> live;
+  return live;
+}
 Runtime* g_current = nullptr;
+
+// Makes `rt` the current runtime until the scope ends.
+class CurrentScope {
+public:
+  explicit CurrentScope(Runtime* rt) : previous_(g_current) { g_current = rt; }
+  ~CurrentScope() { g_current = previous_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+  Runtime* previous_;
+};
 constexpr double kTimeEpsilon = 1e-6;
 constexpr const char* kSceneExtension = ".json";
 }  // namespace
@@ -48,12 +67,14 @@ Runtime::Runtime(RuntimeOptions options)
   updaters_.reserve(4096);
   lateUpdaters_.reserve(4096);
   routines_.reserve(64);
+  LiveRuntimes().push_back(this);
   g_current = this;
 }
 
 Runtime::~Runtime() {
   // Everything ends as on an unload: OnDisable and OnDestroy run while the
-  // runtime and its services still exist.
+  // runtime and its services still exist, and reach this runtime.
+  g_current = this;
   for (auto& go : objects_)
     if (!go->transform().parent()) destroyQueue_.push_back(go.get());
   FlushDestroyed();
@@ -61,7 +82,9 @@ Runtime::~Runtime() {
     if (r.h) r.h.destroy();
   routines_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  auto& live = LiveRuntimes();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  g_current = live.empty() ? nullptr : live.back();
 }
 
 Runtime* Runtime::Current() { return g_current; }
@@ -405,6 +428,7 @@ void Runtime::FixedStep() {
 }
 
 void Runtime::Frame(double unscaledDt) {
+  CurrentScope current(this);
   double dt = std::clamp(unscaledDt, 0.0, kMaxFrameTime);
   unscaledDeltaTime_ = static_cast<float>(dt);
   double scaled = dt * std::max(0.0f, timeScale);
@@ -466,6 +490,7 @@ void Runtime::RemoveSystem(IFrameSystem* system) {
 }
 
 void Runtime::ApplicationFocus(bool focus) {
+  CurrentScope current(this);
   for (size_t i = 0; i < live_.size(); ++i)
     if (Component* c = live_[i]; c && c->isActiveAndEnabled()) c->OnApplicationFocus(focus);
 }
@@ -478,6 +503,7 @@ void Runtime::ApplicationPause(bool paused) {
 }
 
 void Runtime::ApplicationQuit() {
+  CurrentScope current(this);
   for (size_t i = 0; i < live_.size(); ++i)
     if (Component* c = live_[i]; c && !c->destroyed_) c->OnApplicationQuit();
 }
@@ -522,6 +548,7 @@ bool Runtime::LoadScene(const std::string& ref) {
 }
 
 bool Runtime::LoadSceneNow(const std::string& ref, std::string* error) {
+  CurrentScope current(this);
   std::string path = ResolveScene(ref);
   if (path.empty()) {
     if (error) *error = "Scene '" + ref + "' cannot be loaded: no scene file of that name or path under " +
@@ -545,6 +572,7 @@ bool Runtime::ParseAndCommitScene(const std::string& path, std::string* error) {
 }
 
 bool Runtime::LoadSceneText(const std::string& text, const std::string& path, std::string* error) {
+  CurrentScope current(this);
   LoadedScene built;
   std::string err;
   if (!loader_->BuildSceneFromText(text, path, built, err)) {
@@ -577,41 +605,64 @@ void Runtime::CommitScene(const std::string& path, LoadedScene& built) {
 
 // ---- static entry points -------------------------------------------------------
 
-static Runtime& RT() {
-  Runtime* rt = Runtime::Current();
-  assert(rt && "no runtime");
-  return *rt;
+// Without a live runtime (a tool before its host exists, code running after the
+// last host ended) the helpers answer neutrally instead of reaching through null.
+float Time::deltaTime() { return Runtime::Current() ? Runtime::Current()->deltaTime() : 0.0f; }
+float Time::unscaledDeltaTime() { return Runtime::Current() ? Runtime::Current()->unscaledDeltaTime() : 0.0f; }
+float Time::fixedDeltaTime() { return Runtime::Current() ? Runtime::Current()->fixedDeltaTime : 0.02f; }
+float Time::time() { return Runtime::Current() ? static_cast<float>(Runtime::Current()->time()) : 0.0f; }
+float Time::timeScale() { return Runtime::Current() ? Runtime::Current()->timeScale : 1.0f; }
+void Time::SetTimeScale(float scale) {
+  if (Runtime* rt = Runtime::Current()) rt->timeScale = std::max(0.0f, scale);
+}
+int Time::frameCount() { return Runtime::Current() ? Runtime::Current()->frameCount() : 0; }
+int Screen::width() { return Runtime::Current() ? Runtime::Current()->screenWidth() : 0; }
+int Screen::height() { return Runtime::Current() ? Runtime::Current()->screenHeight() : 0; }
+void Application::Quit() {
+  if (Runtime* rt = Runtime::Current()) rt->quitRequested = true;
+}
+bool SceneManager::LoadScene(const std::string& ref) { return Runtime::Current() && Runtime::Current()->LoadScene(ref); }
+Scene& SceneManager::GetActiveScene() {
+  if (Runtime* rt = Runtime::Current()) return rt->activeScene();
+  static Scene none;
+  return none;
 }
 
-float Time::deltaTime() { return RT().deltaTime(); }
-float Time::unscaledDeltaTime() { return RT().unscaledDeltaTime(); }
-float Time::fixedDeltaTime() { return RT().fixedDeltaTime; }
-float Time::time() { return static_cast<float>(RT().time()); }
-float Time::timeScale() { return RT().timeScale; }
-void Time::SetTimeScale(float scale) { RT().timeScale = std::max(0.0f, scale); }
-int Time::frameCount() { return RT().frameCount(); }
-int Screen::width() { return RT().screenWidth(); }
-int Screen::height() { return RT().screenHeight(); }
-void Application::Quit() { RT().quitRequested = true; }
-bool SceneManager::LoadScene(const std::string& ref) { return RT().LoadScene(ref); }
-Scene& SceneManager::GetActiveScene() { return RT().activeScene(); }
-
+// An object belongs to one runtime: destroying it goes there, whichever is current.
 void Destroy(GameObject* go, float delay) {
-  if (go && Runtime::Current()) Runtime::Current()->Destroy(go, delay);
+  if (!go) return;
+  if (Runtime* rt = go->runtime() ? go->runtime() : Runtime::Current()) rt->Destroy(go, delay);
 }
 void Destroy(Component* c) {
-  if (c && Runtime::Current()) Runtime::Current()->Destroy(c);
+  if (!c) return;
+  Runtime* own = c->gameObject().runtime();
+  if (Runtime* rt = own ? own : Runtime::Current()) rt->Destroy(c);
 }
-void DontDestroyOnLoad(GameObject* go) { RT().DontDestroyOnLoad(go); }
-GameObject* FindWithTag(const std::string& tag) { return RT().FindWithTag(tag); }
-std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) { return RT().FindGameObjectsWithTag(tag); }
+void DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  if (Runtime* rt = go->runtime() ? go->runtime() : Runtime::Current()) rt->DontDestroyOnLoad(go);
+}
+GameObject* FindWithTag(const std::string& tag) { return Runtime::Current() ? Runtime::Current()->FindWithTag(tag) : nullptr; }
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
+  return Runtime::Current() ? Runtime::Current()->FindGameObjectsWithTag(tag) : std::vector<GameObject*>{};
+}
 
-std::string Prefs::GetString(const std::string& key, const std::string& def) { return RT().store().GetString(key, def); }
-int Prefs::GetInt(const std::string& key, int def) { return RT().store().GetInt(key, def); }
-void Prefs::SetString(const std::string& key, const std::string& value) { RT().store().SetString(key, value); }
-void Prefs::SetInt(const std::string& key, int value) { RT().store().SetInt(key, value); }
-bool Prefs::HasKey(const std::string& key) { return RT().store().HasKey(key); }
-void Prefs::DeleteKey(const std::string& key) { RT().store().DeleteKey(key); }
-void Prefs::DeleteAll() { RT().store().DeleteAll(); }
+std::string Prefs::GetString(const std::string& key, const std::string& def) {
+  return Runtime::Current() ? Runtime::Current()->store().GetString(key, def) : def;
+}
+int Prefs::GetInt(const std::string& key, int def) { return Runtime::Current() ? Runtime::Current()->store().GetInt(key, def) : def; }
+void Prefs::SetString(const std::string& key, const std::string& value) {
+  if (Runtime* rt = Runtime::Current()) rt->store().SetString(key, value);
+}
+void Prefs::SetInt(const std::string& key, int value) {
+  if (Runtime* rt = Runtime::Current()) rt->store().SetInt(key, value);
+}
+bool Prefs::HasKey(const std::string& key) { return Runtime::Current() && Runtime::Current()->store().HasKey(key); }
+void Prefs::DeleteKey(const std::string& key) {
+  if (Runtime* rt = Runtime::Current()) rt->store().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+  if (Runtime* rt = Runtime::Current()) rt->store().DeleteAll();
+}
 
 }  // namespace wf

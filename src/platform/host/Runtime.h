@@ -83,7 +83,9 @@ public:
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  /// The runtime that game code talks to (the most recently created live one).
+  /// The runtime that game code talks to: the one running a frame, loading a
+  /// scene or ending, otherwise the most recently created live one; null when
+  /// none is alive.
   static Runtime* Current();
 
   // ---- frames -------------------------------------------------------------
@@ -337,10 +339,12 @@ void DontDestroyOnLoad(GameObject* go);
 GameObject* FindWithTag(const std::string& tag);
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  return Runtime::Current()->FindObjectsOfType<T>(includeInactive);
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
 }
 template <class T> T* FindObjectOfType(bool includeInactive = false) {
-  return Runtime::Current()->FindObjectOfType<T>(includeInactive);
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->FindObjectOfType<T>(includeInactive) : nullptr;
 }
 
 }  // namespace wf

@@ -14,8 +14,15 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-int Camera::pixelWidth() const { return Runtime::Current()->screenWidth(); }
-int Camera::pixelHeight() const { return Runtime::Current()->screenHeight(); }
+// The screen of the camera's own runtime.
+int Camera::pixelWidth() const {
+  Runtime* rt = gameObject().runtime() ? gameObject().runtime() : Runtime::Current();
+  return rt ? rt->screenWidth() : 0;
+}
+int Camera::pixelHeight() const {
+  Runtime* rt = gameObject().runtime() ? gameObject().runtime() : Runtime::Current();
+  return rt ? rt->screenHeight() : 0;
+}
 float Camera::aspect() const {
   int h = pixelHeight();
   return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
