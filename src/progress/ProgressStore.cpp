@@ -53,12 +53,22 @@ std::set<std::string>& ReportedStarsKeys() {
   return keys;
 }
 
-// `why` names the entry itself; the whole stored text follows when it holds more.
+// Stored text quoted in a warning: its first 200 characters. A damaged list
+// can be megabytes long.
+std::string Cut(const std::string& text) {
+  constexpr size_t kLimit = 200;
+  return text.size() <= kLimit ? text : text.substr(0, kLimit) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// `why` names the entry itself; the stored text follows when it holds more.
 void ReportBadEntry(const char* key, const std::string& entry, const std::string& stored, const std::string& why) {
-  std::string message = std::string("Saved progress: an entry of \"") + key + "\" is skipped: " + why;
-  if (stored != entry) message += " (stored text \"" + stored + "\")";
+  std::string message = std::string("Saved progress: an entry of \"") + key + "\" is skipped: " + Cut(why);
+  if (stored != entry) message += " (stored text \"" + Cut(stored) + "\")";
   Debug::LogWarning(message);
 }
+
+// Bad entries of one list reported one by one; the rest are counted.
+constexpr int kReportedEntries = 10;
 
 // The stored text split at every ";"; empty text is an empty list. Each piece
 // goes through `parse`, which returns false (with the reason) to skip it.
@@ -67,15 +77,19 @@ template <class T, class Parse> std::vector<T> LoadList(const char* key, Parse p
   const std::string stored = Prefs::GetString(key);
   if (stored.empty()) return items;
   size_t begin = 0;
+  int bad = 0;
   while (true) {
     const size_t end = stored.find(kSeparator, begin);
     const std::string piece = stored.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     std::string why;
     if (auto item = parse(piece, why)) items.push_back(std::move(*item));
-    else ReportBadEntry(key, piece, stored, why);
+    else if (++bad <= kReportedEntries) ReportBadEntry(key, piece, stored, why);
     if (end == std::string::npos) break;
     begin = end + 1;
   }
+  if (bad > kReportedEntries)
+    Debug::LogWarning(std::string("Saved progress: ") + std::to_string(bad - kReportedEntries) + " more entries of \"" +
+                      key + "\" are skipped");
   return items;
 }
 
@@ -138,7 +152,7 @@ int ProgressStore::LoadBestStars(const LevelId& levelId) {
   if (!isInteger && !Prefs::HasKey(key)) return 0;
   if (ReportedStarsKeys().insert(key).second) {
     const std::string stored = isInteger ? std::to_string(value) : Prefs::GetString(key);
-    Debug::LogWarning("Saved progress: \"" + key + "\" holds \"" + stored +
+    Debug::LogWarning("Saved progress: \"" + key + "\" holds \"" + Cut(stored) +
                       "\", which is not a stars count; it counts as 0 until the level is completed again");
   }
   return 0;

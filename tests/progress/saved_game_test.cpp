@@ -159,6 +159,23 @@ TEST_F(SavedGame, DamagedTextsKeepTheirGoodEntriesAndStayStoredUntilWrittenAgain
   }
 }
 
+TEST_F(SavedGame, AHugeDamagedListIsReportedBrieflyAndKept) {
+  // 1.2 MB of bad entries: a few warnings quoting the first 200 characters.
+  std::string stored = "Intro/1";
+  while (stored.size() < 1200 * 1000) stored += ";intro/" + std::to_string(stored.size());
+  Prefs::SetString("progress.levels.passed", stored);
+  Restart();
+  EXPECT_EQ(Names(ProgressStore::LoadPassedLevels()), std::vector<std::string>{"Intro/1"});
+  const auto warnings = Warnings();
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_LE(warnings.size(), 11u);
+  size_t total = 0;
+  for (const auto& w : warnings) total += w.size();
+  EXPECT_LT(total, 11u * 600) << "the log hears a few hundred characters per warning, not the list";
+  EXPECT_NE(warnings.back().find("more entries"), std::string::npos) << warnings.back();
+  EXPECT_EQ(Prefs::GetString("progress.levels.passed"), stored);
+}
+
 TEST_F(SavedGame, WipeLeavesAnEmptyStoreAndNothingInMemory) {
   StarsManager::Save(LevelId("Intro/1"), 3);
   StarsManager::Save(LevelId("Intro/2"), 3);
