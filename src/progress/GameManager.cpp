@@ -1,5 +1,7 @@
 #include "progress/GameManager.h"
 
+#include "progress/SaveNotice.h"
+
 #include "feedback/LogManager.h"
 #include "feedback/SoundManager.h"
 #include "levels/Levels.h"
@@ -54,6 +56,7 @@ void GameManager::StartGame() {
   if (ScenesHelper::IsLevel(&active)) name = ScenesHelper::GetLevelName(active);
   LoadCurrentLevel(name);
   DontDestroyOnLoad(&gameObject());
+  if (!GetComponent<SaveNotice>()) gameObject().AddComponent<SaveNotice>();
   if (ScenesHelper::IsMain(&active)) {
     // The very first start asks about play statistics before anything is
     // played; the first level opens with the answer.
@@ -121,6 +124,8 @@ Routine GameManager::RestartInternal(float delay) {
 }
 
 void GameManager::GameOver(float delay) {
+  // A level's end is when a save that failed is tried again.
+  Prefs::RetryPendingWrites();
   if (auto* m = monitor()) m->State = LevelState::Failed;
   RestartLevel(delay);
 }
@@ -223,8 +228,9 @@ void GameManager::OnApplicationFocus(bool focus) {
 
 void GameManager::OnApplicationQuit() {
   EventAnalytics::Instance().LogEvent("session-end", {{"scene", SceneManager::GetActiveScene().path}});
-  EventAnalytics::Instance().UploadEvents();
-  ProgressionAnalytics::Instance().UploadEvents();
+  // Both clients flush side by side within the one bound docs/analytics.md
+  // promises for quitting, whatever state their servers are in.
+  EventUploader::FlushAll({EventAnalytics::Instance().uploader(), ProgressionAnalytics::Instance().uploader()}, 2.0);
 }
 
 void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }

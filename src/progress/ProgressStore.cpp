@@ -149,7 +149,8 @@ int ProgressStore::LoadBestStars(const LevelId& levelId) {
   const int value = Prefs::GetInt(key, -1);
   const bool isInteger = value == Prefs::GetInt(key, -2);
   if (isInteger && value >= 0) return value;
-  if (!isInteger && !Prefs::HasKey(key)) return 0;
+  // A value that is no whole number at all has had its one warning from Prefs.
+  if (!isInteger) return 0;
   if (ReportedStarsKeys().insert(key).second) {
     const std::string stored = isInteger ? std::to_string(value) : Prefs::GetString(key);
     Debug::LogWarning("Saved progress: \"" + key + "\" holds \"" + Cut(stored) +

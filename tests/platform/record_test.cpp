@@ -165,4 +165,17 @@ TEST(InputRecording, TheWindowedHostWritesItsPlayForTheHeadlessHost) {
 }
 
 }  // namespace
+TEST(Screenshot, APictureThatCannotBeWrittenEndsTheRunWithExitCode1) {
+  // Every way the picture can fail to reach its file: the folder is missing,
+  // the path is a folder, the disk is full, the file takes no writes.
+  std::string dir = OwnTempDir();
+  const std::string common = "--headless --scene PhysicsSample --frames 2 --store " + dir + "/shot.sqlite --screenshot ";
+  EXPECT_EQ(RunGame(common + dir + "/shot.png"), 0);
+  EXPECT_GT(std::filesystem::file_size(dir + "/shot.png"), 100u);
+  for (const std::string& path : {dir + "/no such folder/shot.png", dir, std::string("/dev/full"), std::string("/proc/version")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(RunGame(common + "'" + path + "'"), 1);
+  }
+}
+
 }  // namespace wf

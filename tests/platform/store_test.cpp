@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -290,7 +297,8 @@ TEST_F(StoreTest, UnusablePathsAreReported) {
     EXPECT_FALSE(store.IsOpen());
     EXPECT_NE(store.Error().find(path), std::string::npos) << store.Error();
     store.SetInt("k", 1);
-    EXPECT_EQ(store.GetInt("k", 3), 3);
+    EXPECT_EQ(store.GetInt("k", 3), 1) << "kept in memory for this run";
+    EXPECT_TRUE(store.WritesFailing());
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "a directory"));
   EXPECT_EQ(ReadBytes(dir_ / "plain file"), "x");
@@ -344,8 +352,223 @@ TEST_F(StoreTest, FailedWriteIsReportedWithFileAndKey) {
   EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("\"lost\""), std::string::npos) << reports[0];
   EXPECT_EQ(store.Error(), reports[0]);
-  EXPECT_EQ(store.GetInt("lost", 3), 3);
-  EXPECT_EQ(store.GetInt("saved", 3), 3);
+  // The game goes on with what it wrote: the value waits in memory, and a read
+  // the file cannot answer gives what the store last wrote.
+  EXPECT_EQ(store.GetInt("lost", 3), 2);
+  EXPECT_EQ(store.GetInt("saved", 3), 1);
+  EXPECT_TRUE(store.WritesFailing());
+}
+
+// Holds the file's lock the way another program would: a write transaction on
+// a connection of its own, until Release.
+class OtherProgramsLock {
+ public:
+  explicit OtherProgramsLock(const fs::path& file) {
+    sqlite3_open(file.string().c_str(), &db_);
+    sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  }
+  ~OtherProgramsLock() { Release(); }
+  void Release() {
+    if (db_ == nullptr) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Ways a write cannot reach the file, each with its undoing. (The tests may
+// run as root, whom file modes do not stop: a folder the journal cannot be
+// made in stands for a read-only folder, a file-size limit for a full disk.)
+struct WriteBlock {
+  const char* what;
+  std::function<std::function<void()>(const fs::path& file)> block;  // returns the undoing
+};
+
+std::vector<WriteBlock> WriteBlocks() {
+  return {
+      {"locked by another program",
+       [](const fs::path& file) {
+         auto lock = std::make_shared<OtherProgramsLock>(file);
+         return std::function<void()>([lock] { lock->Release(); });
+       }},
+      {"journal cannot be created (read-only folder)",
+       [](const fs::path& file) {
+         const fs::path journal = file.string() + "-journal";
+         fs::create_directories(journal);
+         return std::function<void()>([journal] { fs::remove_all(journal); });
+       }},
+      {"file-size limit (full disk)",
+       [](const fs::path& file) {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit old{};
+         getrlimit(RLIMIT_FSIZE, &old);
+         rlimit cut = old;
+         cut.rlim_cur = fs::file_size(file);
+         setrlimit(RLIMIT_FSIZE, &cut);
+         return std::function<void()>([old] { setrlimit(RLIMIT_FSIZE, &old); });
+       }},
+  };
+}
+
+TEST_F(StoreTest, AWriteThatCannotReachTheFileIsReportedKeptAndWrittenLater) {
+  const std::vector<WriteBlock> blocks = WriteBlocks();
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    const WriteBlock& b = blocks[n];
+    SCOPED_TRACE(b.what);
+    const fs::path file = dir_ / ("blocked " + std::to_string(n) + ".db");
+    const std::string big(20000, 'x');  // grows the file: a size limit stops it
+    {
+      KeyValueStore store(file.string());
+      ASSERT_TRUE(store.IsOpen()) << store.Error();
+      store.SetInt("saved", 1);
+      std::vector<std::string> reports;
+      store.SetErrorHandler([&](const std::string& m) { reports.push_back(m); });
+
+      auto undo = b.block(file);
+      store.SetString("progress.levels.passed", big);
+      store.SetInt("player.stars.Intro/1", 3);
+      ASSERT_GE(reports.size(), 2u);
+      EXPECT_NE(reports[0].find("\"progress.levels.passed\""), std::string::npos) << reports[0];
+      EXPECT_NE(reports[1].find("\"player.stars.Intro/1\""), std::string::npos) << reports[1];
+      EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+      // The game goes on with what it wrote.
+      EXPECT_TRUE(store.WritesFailing());
+      EXPECT_EQ(store.PendingWrites(), 2u);
+      EXPECT_EQ(store.GetString("progress.levels.passed"), big);
+      EXPECT_EQ(store.GetInt("player.stars.Intro/1"), 3);
+      EXPECT_FALSE(store.RetryPendingWrites()) << "still blocked";
+
+      undo();
+      EXPECT_TRUE(store.RetryPendingWrites());
+      EXPECT_FALSE(store.WritesFailing());
+    }
+    KeyValueStore reopened(file.string());
+    EXPECT_EQ(reopened.GetString("progress.levels.passed"), big);
+    EXPECT_EQ(reopened.GetInt("player.stars.Intro/1"), 3);
+    EXPECT_EQ(reopened.GetInt("saved"), 1);
+  }
+}
+
+TEST_F(StoreTest, TheNextChangeCarriesTheWritesThatWaited) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    KeyValueStore store(file.string());
+    store.SetInt("kept", 1);
+    auto lock = std::make_unique<OtherProgramsLock>(file);
+    store.SetInt("a", 1);
+    store.DeleteKey("kept");
+    EXPECT_FALSE(store.HasKey("kept"));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a"}));
+    lock.reset();
+    store.SetInt("b", 2);  // goes with the two that waited
+    EXPECT_FALSE(store.WritesFailing());
+  }
+  KeyValueStore reopened(file.string());
+  EXPECT_EQ(reopened.Keys(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(StoreTest, ALockedStoreNeverHoldsTheGameUp) {
+  const fs::path file = dir_ / "prefs.db";
+  KeyValueStore store(file.string());
+  store.SetInt("stars", 2);
+  EXPECT_EQ(store.GetInt("stars"), 2);
+  std::vector<std::string> reports;
+  store.SetErrorHandler([&](const std::string& m) { reports.push_back(m); });
+  OtherProgramsLock lock(file);
+  // A hundred accesses while another program holds the lock: each gives up
+  // within a frame (it used to wait a second each), reads answer from what
+  // the store last saw, and the lock is reported once for reads.
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(store.GetInt("stars"), 2);
+    store.SetInt("moves", i);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_LT(seconds, 10.0) << "a hundred accesses waited on the lock";
+  EXPECT_EQ(store.GetInt("moves"), 49);
+  size_t readReports = 0;
+  for (const std::string& r : reports) readReports += r.find("cannot read") != std::string::npos;
+  EXPECT_LE(readReports, 1u);
+  EXPECT_TRUE(store.WritesFailing());
+  lock.Release();
+  EXPECT_TRUE(store.RetryPendingWrites());
+}
+
+TEST_F(StoreTest, ADamagedFileIsKeptAsideAndItsReadableEntriesCarriedIntoAFreshOne) {
+  const fs::path file = dir_ / "prefs.db";
+  std::map<std::string, std::string> written;
+  {
+    KeyValueStore store(file.string());
+    for (int i = 0; i < 400; ++i) {
+      const std::string key = "key " + std::to_string(i);
+      written[key] = std::string(300, static_cast<char>('a' + i % 26));
+      store.SetString(key, written[key]);
+    }
+  }
+  // Garbage over one page in the middle of the file, as a bad sector leaves it.
+  std::string bytes = ReadBytes(file);
+  const size_t page = 4096;
+  ASSERT_GT(bytes.size(), 20 * page);
+  const size_t at = (bytes.size() / page / 2) * page;
+  for (size_t i = 0; i < page; ++i) bytes[at + i] = static_cast<char>(0xA5 ^ (i * 7));
+  WriteBytes(file, bytes);
+
+  size_t carried = 0;
+  std::string keptAs;
+  {
+    KeyValueStore store(file.string());
+    ASSERT_TRUE(store.IsOpen()) << store.Error();
+    const std::string warning = store.OpenWarning();
+    EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) keptAs = entry.path().string();
+    ASSERT_FALSE(keptAs.empty()) << "the damaged file is kept";
+    EXPECT_NE(warning.find(keptAs), std::string::npos) << warning;
+    EXPECT_EQ(ReadBytes(keptAs), bytes) << "kept as it was";
+    for (const auto& [key, value] : written) {
+      const std::string got = store.GetString(key, "<lost>");
+      if (got == "<lost>") continue;
+      EXPECT_EQ(got, value) << key;
+      ++carried;
+    }
+    EXPECT_GT(carried, 300u) << "one bad page loses only the entries on it";
+    EXPECT_NE(warning.find(std::to_string(carried)), std::string::npos) << warning;
+  }
+  KeyValueStore fresh(file.string());
+  EXPECT_TRUE(fresh.OpenWarning().empty()) << fresh.OpenWarning();
+  EXPECT_EQ(fresh.Keys().size(), carried);
+}
+
+TEST_F(StoreTest, AValueOfAnotherKindIsReadAsWhatItHoldsOrWarnedAboutOnce) {
+  const fs::path file = dir_ / "prefs.db";
+  { KeyValueStore store(file.string()); }
+  ExecRaw(file,
+          "INSERT INTO kv VALUES('blob text', 1, CAST('Intro/1;Intro/2' AS BLOB));"
+          "INSERT INTO kv VALUES('int as text', 1, 7);"
+          "INSERT INTO kv VALUES('text as int', 2, '42');"
+          "INSERT INTO kv VALUES('whole float', 2, 3.0);"
+          "INSERT INTO kv VALUES('bad blob', 1, X'FF00FE');"
+          "INSERT INTO kv VALUES('word', 2, 'three');");
+  const std::string before = ReadBytes(file);
+  KeyValueStore store(file.string());
+  std::vector<std::string> reports;
+  store.SetErrorHandler([&](const std::string& m) { reports.push_back(m); });
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(store.ReadText("blob text"), "Intro/1;Intro/2");
+    EXPECT_EQ(store.ReadText("int as text"), "7");
+    EXPECT_EQ(store.ReadInt("text as int"), 42);
+    EXPECT_EQ(store.ReadInt("whole float"), 3);
+    EXPECT_EQ(store.ReadText("bad blob", "def"), "def");
+    EXPECT_EQ(store.ReadInt("word", -1), -1);
+  }
+  ASSERT_EQ(reports.size(), 2u) << "one warning per key that cannot be read";
+  EXPECT_NE(reports[0].find("\"bad blob\""), std::string::npos) << reports[0];
+  EXPECT_NE(reports[1].find("\"word\""), std::string::npos) << reports[1];
+  EXPECT_NE(reports[1].find("three"), std::string::npos) << reports[1];
+  EXPECT_EQ(ReadBytes(file), before) << "left untouched";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/ProgressStore.h"
+#include "progress/SaveNotice.h"
+#include "platform/ui/Graphic.h"
 #include "resources/Tank.h"
 
 namespace wf {
@@ -170,6 +172,41 @@ TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
   gm().StartNextLevel();
   host_->Step(1);
   EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+}
+
+TEST_F(GameManagerTest, AWonLevelWhoseSaveFailsIsKeptShownAsANoticeAndSavedLater) {
+  Open("Scenes/Levels/Intro/1");
+  host_->log().Clear();
+  // The journal cannot be made beside the store (a read-only folder, to a
+  // root user too): every write fails until that changes.
+  const std::filesystem::path journal = dir_ / "store.sqlite-journal";
+  std::filesystem::create_directories(journal);
+  SetStars(3);
+  gm().CompleteLevel(0.5f);
+  host_->Step(2);
+
+  // Logged with key and reason, kept in memory, and shown to the player.
+  EXPECT_TRUE(host_->log().Contains("player.stars.Intro/1")) << "the failed write names its key";
+  EXPECT_TRUE(host_->log().Contains("progress.levels.passed"));
+  EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 3);
+  EXPECT_TRUE(gm().IsLevelPassed(LevelId("Intro/1")));
+  EXPECT_TRUE(Prefs::WritesFailing());
+  auto* notice = gm().GetComponent<SaveNotice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->shown());
+  GameObject* text = host_->runtime().Find("Save Notice Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetComponent<Text>()->text, "Progress could not be saved");
+  EXPECT_FALSE(text->GetComponent<Text>()->raycastTarget) << "the notice blocks nothing";
+
+  // Once the folder can be written again, the notice's retry saves it all.
+  std::filesystem::remove_all(journal);
+  host_->StepSeconds(SaveNotice::kRetrySeconds + 0.5);
+  EXPECT_FALSE(Prefs::WritesFailing());
+  EXPECT_FALSE(notice->shown());
+  Start();
+  EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 3);
+  EXPECT_EQ(Prefs::GetString("progress.levels.passed"), "Intro/1");
 }
 
 TEST_F(GameManagerTest, TheNextLevelInAGroupNotBoughtIsRefusedOnTheVictoryScreen) {

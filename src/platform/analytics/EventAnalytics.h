@@ -70,6 +70,8 @@ public:
   /// Uploads what it can within the flush bound (2 s by default) and returns;
   /// true when nothing is left waiting. The quit handler calls it.
   bool UploadEvents();
+  /// The client's uploader (null before Init), for flushing side by side with others.
+  EventUploader* uploader() const { return uploader_.get(); }
   /// Writes the worker's pending log lines; call from the main thread, e.g.
   /// once a frame (every other call does it too).
   void Pump();

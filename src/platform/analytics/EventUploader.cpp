@@ -152,7 +152,20 @@ bool EventUploader::Push(const std::string& name, const std::string& payload) {
 }
 
 bool EventUploader::Flush() {
+  BeginFlush();
+  return FinishFlush(Clock::now() + Seconds(options_.flushSeconds));
+}
+
+void EventUploader::BeginFlush() {
   Pump();
+  if (!main_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  flushWanted_ = true;
+  flushFrom_ = attempts_;
+  wake_.notify_all();
+}
+
+bool EventUploader::FinishFlush(Clock::time_point deadline) {
   if (!main_) return false;
   bool empty;
   if (!UploadAllowed()) {
@@ -162,16 +175,21 @@ bool EventUploader::Flush() {
   }
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    flushWanted_ = true;
-    const unsigned long before = attempts_;
-    wake_.notify_all();
-    attempted_.wait_for(lock, Seconds(options_.flushSeconds), [&] {
-      return !pending_ || (attempts_ > before && lastFailed_);
-    });
+    attempted_.wait_until(lock, deadline, [&] { return !pending_ || (attempts_ > flushFrom_ && lastFailed_); });
     flushWanted_ = false;
     empty = !pending_;
   }
   Pump();
+  return empty;
+}
+
+bool EventUploader::FlushAll(const std::vector<EventUploader*>& uploaders, double seconds) {
+  const Clock::time_point deadline = Clock::now() + Seconds(seconds);
+  for (EventUploader* u : uploaders)
+    if (u) u->BeginFlush();
+  bool empty = true;
+  for (EventUploader* u : uploaders)
+    if (u) empty = u->FinishFlush(deadline) && empty;
   return empty;
 }
 

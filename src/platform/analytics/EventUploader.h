@@ -91,6 +91,15 @@ public:
   /// returns: true when the outbox is empty. Stops early after a failed
   /// attempt. Main thread.
   bool Flush();
+  /// Flush in two halves, so that several uploaders flush side by side within
+  /// one deadline (the game's quit): BeginFlush asks the worker to upload now,
+  /// FinishFlush waits until the outbox is empty, an attempt failed, or
+  /// `deadline`. Main thread.
+  void BeginFlush();
+  bool FinishFlush(std::chrono::steady_clock::time_point deadline);
+  /// Flushes every uploader given at once, all within `seconds` together.
+  /// True when every outbox is empty.
+  static bool FlushAll(const std::vector<EventUploader*>& uploaders, double seconds);
   /// Writes the worker's queued log lines. Main thread; cheap when there are none.
   void Pump();
   /// When on, every event delivered is logged by name.
@@ -129,6 +138,7 @@ private:
   bool started_ = false;
   bool pending_ = false;        // the outbox may hold rows
   bool flushWanted_ = false;
+  unsigned long flushFrom_ = 0;  // attempts_ when the flush began
   bool logNames_ = false;
   bool warnedFull_ = false;
   bool warnedPush_ = false;

@@ -47,6 +47,8 @@ public:
   void AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2, int score);
   /// Uploads what it can within the flush bound and returns; true when nothing is left waiting.
   bool UploadEvents();
+  /// The client's uploader (null before Initialize), for flushing side by side with others.
+  EventUploader* uploader() const { return uploader_.get(); }
   /// Writes the worker's pending log lines (main thread).
   void Pump();
 

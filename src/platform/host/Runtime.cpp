@@ -52,6 +52,9 @@ Runtime::Runtime(RuntimeOptions options)
   physics_ = std::make_unique<PhysicsWorld>(*this);
   store_ = std::make_unique<KeyValueStore>(options_.storePath.empty() ? std::string(":memory:") : options_.storePath);
   if (!store_->IsOpen()) Debug::LogError(store_->Error());
+  if (!store_->OpenWarning().empty()) Debug::LogWarning(store_->OpenWarning());
+  // Writes that do not reach the file, and read errors, are never silent.
+  store_->SetErrorHandler([](const std::string& message) { Debug::LogWarning(message); });
   loader_ = std::make_unique<SceneLoader>(*this);
   auto untitled = std::make_unique<Scene>();
   untitled->name = "Untitled";
@@ -647,10 +650,12 @@ std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
   return Runtime::Current() ? Runtime::Current()->FindGameObjectsWithTag(tag) : std::vector<GameObject*>{};
 }
 
+// Read as what the value holds when another kind can stand for it (a blob of
+// text, a number where text is expected); otherwise warned about once.
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
-  return Runtime::Current() ? Runtime::Current()->store().GetString(key, def) : def;
+  return Runtime::Current() ? Runtime::Current()->store().ReadText(key, def) : def;
 }
-int Prefs::GetInt(const std::string& key, int def) { return Runtime::Current() ? Runtime::Current()->store().GetInt(key, def) : def; }
+int Prefs::GetInt(const std::string& key, int def) { return Runtime::Current() ? Runtime::Current()->store().ReadInt(key, def) : def; }
 void Prefs::SetString(const std::string& key, const std::string& value) {
   if (Runtime* rt = Runtime::Current()) rt->store().SetString(key, value);
 }
@@ -664,5 +669,7 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
   if (Runtime* rt = Runtime::Current()) rt->store().DeleteAll();
 }
+bool Prefs::RetryPendingWrites() { return !Runtime::Current() || Runtime::Current()->store().RetryPendingWrites(); }
+bool Prefs::WritesFailing() { return Runtime::Current() && Runtime::Current()->store().WritesFailing(); }
 
 }  // namespace wf

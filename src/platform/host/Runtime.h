@@ -313,7 +313,8 @@ public:
 
 /// Scene changes, as game code asks for them.
 /// The running game's key-value store (see KeyValueStore for the rules: missing
-/// text reads as empty, a missing integer as 0, every write is durable at once).
+/// text reads as empty, a missing integer as 0, every write is durable at once;
+/// a write that cannot reach the file is logged, kept in memory and retried).
 class Prefs {
 public:
   static std::string GetString(const std::string& key, const std::string& def = "");
@@ -324,6 +325,10 @@ public:
   static void DeleteKey(const std::string& key);
   /// Wipes every key.
   static void DeleteAll();
+  /// Writes what earlier failed writes kept in memory; true when none waits.
+  static bool RetryPendingWrites();
+  /// True while some write has not reached the file.
+  static bool WritesFailing();
 };
 
 class SceneManager {

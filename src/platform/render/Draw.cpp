@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <set>
 #include <unordered_map>
 
@@ -288,8 +291,38 @@ bool OffscreenFrame::SavePng(const std::string& file, std::string& error) const 
     error = impl_->error;
     return false;
   }
-  if (IMG_SavePNG(impl_->surface, file.c_str()) != 0) {
+  // Encoded in memory first, then written with every step checked: SDL_image
+  // does not notice a write that fails half way (a full disk, a file that
+  // takes no writes), and such a picture must not count as saved.
+  std::string png;
+  SDL_RWops* sink = SDL_AllocRW();
+  if (sink == nullptr) {
+    error = file + ": cannot write the PNG: " + SDL_GetError();
+    return false;
+  }
+  sink->hidden.unknown.data1 = &png;
+  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  sink->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(impl_->surface, sink, 1) != 0) {
     error = file + ": cannot write the PNG: " + IMG_GetError();
+    return false;
+  }
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) {
+    error = file + ": cannot write the PNG: " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
+  const int writeErrno = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    error = file + ": cannot write the PNG: " + std::strerror(written ? errno : writeErrno);
     return false;
   }
   return true;
