@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -350,6 +351,23 @@ std::vector<StartFile> LoadStartFiles(const std::vector<std::string>& dirs, cons
   return startFiles;
 }
 
+// CPU time (user and system) a child process has used so far, seconds.
+double ChildCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 std::string Hash(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -446,14 +464,19 @@ int main(int argc, char** argv) {
     }
     uint64_t lastDone = 0;
     auto lastMove = Clock::now();
+    double cpuAtMove = ChildCpuSeconds(pid);
     int status = 0;
     bool hung = false;
     for (;;) {
       pid_t r = waitpid(pid, &status, WNOHANG);
       if (r == pid) break;
       uint64_t d = shared->done;
-      if (d != lastDone) lastDone = d, lastMove = Clock::now();
-      if (std::chrono::duration<double>(Clock::now() - lastMove).count() > hangSeconds) {
+      if (d != lastDone) lastDone = d, lastMove = Clock::now(), cpuAtMove = ChildCpuSeconds(pid);
+      // A hang is an input that takes hangSeconds of the child's own CPU time
+      // (a loaded machine slows inputs down without hanging them), or five
+      // times that of wall time (an input that sleeps or waits).
+      const double stuckWall = std::chrono::duration<double>(Clock::now() - lastMove).count();
+      if (ChildCpuSeconds(pid) - cpuAtMove > hangSeconds || stuckWall > 5 * hangSeconds) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         hung = true;
