@@ -10,8 +10,9 @@ void SaveNotice::Awake() {
   Runtime* rt = gameObject().runtime();
   if (!rt) return;
   // Above every other canvas of the game, across the top of the screen.
+  // A root of its own that outlives every scene (an object parented into
+  // another scene's tree would keep the scene it was made in).
   GameObject* canvas = rt->CreateObject("Save Notice");
-  canvas->transform().SetParent(&transform(), false);
   auto* c = canvas->AddComponent<Canvas>();
   c->sortingOrder = 30000;
   GameObject* line = rt->CreateObject("Save Notice Text");
@@ -28,8 +29,13 @@ void SaveNotice::Awake() {
   text->alignment = TextAlignment::MiddleCenter;
   text->color = Color(1, 0.85f, 0.4f, 1);
   text->raycastTarget = false;
+  rt->DontDestroyOnLoad(canvas);
   canvas->SetActive(false);
   canvas_ = Ref<GameObject>(canvas);
+}
+
+void SaveNotice::OnDestroy() {
+  if (GameObject* canvas = canvas_.get()) Destroy(canvas);
 }
 
 void SaveNotice::Update() {

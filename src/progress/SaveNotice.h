@@ -15,6 +15,7 @@ public:
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
   /// Whether the notice is on screen.
   bool shown() const;
 

@@ -396,6 +396,36 @@ TEST_F(AnalyticsTest, ProgressionEventsGoToTheirOwnServerWithTheirScore) {
   EXPECT_TRUE(events.Bodies().empty());
 }
 
+TEST_F(AnalyticsTest, QuittingWhileBothServersHangTakesOneFlushBoundNotTwo) {
+  LoopbackServer events;
+  LoopbackServer progression;
+  events.Hold();
+  progression.Hold();
+  UploadOptions o = Fast();
+  o.flushSeconds = 2;
+  auto eventsClient = Client(events.Url(), o);
+  AnalyticsSettings settings;
+  settings.eventsUrl = events.Url();
+  settings.progressionUrl = progression.Url("/progression");
+  settings.apiKey = kKey;
+  auto progressionClient = std::make_unique<ProgressionAnalytics>(o, settings);
+  progressionClient->Initialize();
+  eventsClient->LogEvent("session-end");
+  progressionClient->AddProgressionEvent(ProgressionStatus::Start, "Intro", "1");
+  ASSERT_TRUE(events.WaitUntilHolding());
+  ASSERT_TRUE(progression.WaitUntilHolding());
+
+  // The quit: both flush side by side within the one bound, then both end.
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_FALSE(EventUploader::FlushAll({eventsClient->uploader(), progressionClient->uploader()}, 2.0));
+  eventsClient.reset();
+  progressionClient.reset();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_LT(seconds, 3.5) << "one after the other, the two flushes alone took 4 s";
+  EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 1u) << "nothing is lost";
+  EXPECT_EQ(Outbox(StorePath(), "analytics_progression", 10).Count(), 1u);
+}
+
 TEST_F(AnalyticsTest, SettingsComeFromDefaultsFileThenEnvironment) {
   struct Case {
     const char* name;

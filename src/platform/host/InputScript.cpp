@@ -1,5 +1,7 @@
 #include "platform/host/InputScript.h"
 
+#include "platform/core/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -73,7 +75,17 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
   auto next = [&] {
     if (!trail.empty() && trail.back().second >= 0) ++trail.back().second;
   };
-  try {
+  // The plain parser first: the one with a callback, which tells where a fault
+  // lies, takes time that grows with the square of a list's length.
+  bool parsed = false;
+  if (!JsonNestsDeeperThan(text, kMaxDepth - 1)) {
+    try {
+      doc = json::parse(text, nullptr, true, true);
+      parsed = true;
+    } catch (const json::exception&) {
+    }
+  }
+  if (!parsed) try {
     doc = json::parse(
         text,
         [&](int, json::parse_event_t e, json& parsed) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 
@@ -111,6 +112,17 @@ private:
 };
 
 bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
+  // The plain parser takes time in step with the text. The one with a callback,
+  // which tells where a fault lies, takes time that grows with the square of a
+  // list's length (a file of many thousand entries would stall the game), so
+  // it runs only on a text that nests near the limit or that the plain one refuses.
+  if (!JsonNestsDeeperThan(text, SceneLimits::kMaxJsonDepth - 1)) {
+    try {
+      out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+      return true;
+    } catch (const Json::exception&) {
+    }
+  }
   ParseTrail trail;
   LoadContext ctx;
   ctx.file = file;
