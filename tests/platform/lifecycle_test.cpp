@@ -134,6 +134,16 @@ TEST_F(Lifecycle, SceneReplacementHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
   EXPECT_NE(host.runtime().Find("C"), nullptr);
   ASSERT_NE(host.runtime().Find("Keeper"), nullptr);
   EXPECT_EQ(host.runtime().Find("Keeper")->scene()->name, "DontDestroyOnLoad");
+
+  // An object made in a scene and put under the keeper goes with the keeper:
+  // it outlives the next load and names the keeper's scene, not the freed one.
+  GameObject* child = host.runtime().CreateObject("Keeper's child");
+  child->transform().SetParent(&host.runtime().Find("Keeper")->transform(), false);
+  EXPECT_EQ(child->scene()->name, "DontDestroyOnLoad");
+  ASSERT_TRUE(SceneManager::LoadScene("Lifecycle"));
+  host.Step();
+  ASSERT_NE(host.runtime().Find("Keeper's child"), nullptr);
+  EXPECT_EQ(host.runtime().Find("Keeper's child")->scene()->name, "DontDestroyOnLoad");
 }
 
 TEST_F(Lifecycle, TheThreeFormsOfSceneReference) {

@@ -178,7 +178,23 @@ void Runtime::OnActiveChanged(GameObject& go) {
   RefreshActive(go, !p || p->owner_->activeInHierarchy_);
 }
 
-void Runtime::OnParentChanged(GameObject& go) { OnActiveChanged(go); }
+void Runtime::OnParentChanged(GameObject& go) {
+  // An object belongs to its parent's scene: parented into another scene's tree
+  // (under an object that outlives scene loads, say) it must not keep pointing
+  // at the scene it was made in, which a load frees.
+  if (Transform* parent = go.transform_.parent_) {
+    GameObject& owner = parent->gameObject();
+    std::vector<GameObject*> stack{&go};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->scene_ = owner.scene_;
+      g->dontDestroyOnLoad_ = owner.dontDestroyOnLoad_;
+      for (Transform* c : g->transform_.children_) stack.push_back(&c->gameObject());
+    }
+  }
+  OnActiveChanged(go);
+}
 
 void Runtime::RefreshActive(GameObject& go, bool parentActive) {
   bool now = parentActive && go.activeSelf_;
