@@ -81,6 +81,24 @@ PICTURES = [
         img("Shot 2", (26, 24), (14, 14), "#FF5CE1A0"),
         img("Ship", (48, 46), (24, 24), SHIP),
     ]),
+    picture("Orbit", [
+        img("Ring Glow", (0, 0), (120, 120), "#7CF9FF50", "Ring", ringWidth=14),
+        img("Ring", (0, 0), (120, 120), "#7CF9FF", "Ring", ringWidth=4),
+        img("Centre", (0, 0), (14, 14), "#7CF9FF80"),
+        img("Ship", (-42, -42), (24, 24), SHIP),
+        img("Away 1", (48, 48), (12, 12), "#FFD54AB0"),
+        img("Away 2", (62, 62), (9, 9), "#FFD54A70"),
+        img("Star", (26, -52), (18, 18), "#FFD93D"),
+    ]),
+    picture("Swipe", [
+        img("Trail 3", (-54, -40), (12, 12), "#FFFFFF40"),
+        img("Trail 2", (-36, -22), (16, 16), "#FFFFFF70"),
+        img("Trail 1", (-16, -2), (20, 20), "#FFFFFFB0"),
+        img("Finger", (8, 22), (34, 34), "#FFFFFF"),
+        img("Ship", (48, -44), (24, 24), SHIP),
+        img("Push 1", (58, -30), (10, 10), "#FFD54AB0"),
+        img("Push 2", (66, -16), (8, 8), "#FFD54A70"),
+    ]),
 ]
 
 
@@ -101,7 +119,7 @@ def main():
     card_children[-1]["children"][0]["components"][0] = rect((0, 0), (0, 0), (0, 0), (1, 1))
     prefab = {
         "name": "Level Hint",
-        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone or Turret). The pause panel can show it again.",
+        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone, Turret, Orbit or Swipe). The pause panel can show it again.",
         "components": [
             {"type": "Canvas", "sortingOrder": 20, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
             {"type": "LevelHint", "_titleText": {"ref": "Level Hint/Card Rim/Card/Title"},

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the CircleWorld scenes (Assets/Scenes/Levels/CircleWorld/N.json) from
+the layouts below: orbit rings, circling stars and mines, black holes that
+orbit each other. Edit a layout here and run the script again; the scene files
+are its output.
+  tools/circleworld.py            all five
+  tools/circleworld.py 2 3        some of them
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+# The CircleWorld ship: heavy and soft (mass 10, slingshot and fuel ratio
+# scaled to match, so kicks move it and cost fuel as elsewhere). Its homing is
+# not elastic: a ring holds it in a groove that a firm kick (about two thirds
+# of a full pull) lifts it out of, instead of the hard rail of a lane.
+SHIP_MASS = 10
+
+
+def camera(y, size=8):
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [0, y, -10],
+            "components": [{"type": "Camera", "orthographicSize": size, "backgroundColor": "#07061A"},
+                           {"type": "FixedScroll", "smoothTime": 0.35}]}
+
+
+def skeleton_head(cam_y, nebula=(3, 4), dust=(-3, 12)):
+    return [camera(cam_y),
+            {"prefab": "Prefabs/Backdrop/Starfield"},
+            {"prefab": "Prefabs/Backdrop/HazeNebula", "position": list(nebula)},
+            {"prefab": "Prefabs/Backdrop/HazeDust", "position": list(dust)},
+            {"name": "Forces", "components": [{"type": "ForcesController"}]},
+            {"name": "Level Monitor", "components": [{"type": "AnalyticsLevelMonitor"}]}]
+
+
+def skeleton_tail(extra_hud=()):
+    return [{"prefab": "Prefabs/Level/DragLine"}, {"prefab": "Prefabs/HUD/HUD"}, *extra_hud,
+            {"prefab": "Prefabs/HUD/VictoryScreen"}]
+
+
+def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=False, prefab="Prefabs/Level/Ship",
+         slingshot=True):
+    ov = [{"component": "Rigidbody2D", "fields": {"mass": SHIP_MASS, "drag": drag}},
+          {"component": "Engine", "fields": {"FuelConsumptionRatio": 30 * SHIP_MASS}},
+          {"component": "Spaceship", "fields": {"ElasticHoming": elastic, "ReversedPathDirection": reversed_dir}}]
+    if slingshot:
+        ov.append({"object": "Slingshot", "component": "SlingshotForceProcessor", "fields": {"forceAmount": 150 * SHIP_MASS}})
+    if fuel is not None:
+        ov.append({"component": "PlayerTank", "index": 0, "fields": {"Initial": fuel}})
+    return {"prefab": prefab, "position": list(pos), "rotation": rotation, "overrides": ov}
+
+
+def ring_points(c, r, n=96):
+    return [[round(c[0] + r * math.cos(2 * math.pi * i / n), 3), round(c[1] + r * math.sin(2 * math.pi * i / n), 3), 0]
+            for i in range(n)]
+
+
+def orbit_ring(name, centre, radius, colour, glow, multiplier=0.6, comment=None, lights=8):
+    """A closed guide ring: the path itself (drawn by PathRenderer) with a wide
+    soft glow and a few lights along it."""
+    o = {"name": name, "position": list(centre),
+         "components": [
+             {"type": "BezierPath", "circleRadius": radius, "spacing": 0.2},
+             {"type": "PathConfiguration", "EnablePathForwardBoosting": False, "EnablePathStabilizing": False,
+              "PathSpeedMultiplier": multiplier},
+             {"type": "LineRenderer", "startWidth": 0.1, "endWidth": 0.1, "startColor": colour, "endColor": colour,
+              "sortingOrder": 1},
+             {"type": "PathRenderer"}],
+         "children": [
+             {"name": "Glow", "components": [
+                 {"type": "LineRenderer", "points": ring_points((0, 0), radius), "loop": True, "useWorldSpace": False,
+                  "startWidth": 0.7, "endWidth": 0.7, "startColor": glow, "endColor": glow, "sortingOrder": -2}]}]}
+    for i in range(lights):
+        a = 2 * math.pi * (i + 0.5) / lights
+        o["children"].append({"name": "Light %d" % (i + 1),
+                              "position": [round(radius * math.cos(a), 3), round(radius * math.sin(a), 3)],
+                              "components": [{"type": "SpriteRenderer", "shape": "Glow", "size": [0.38, 0.38],
+                                              "color": colour + "CC", "sortingOrder": 2}]})
+    if comment:
+        o["comment"] = comment
+    return o
+
+
+def orbit(centre=None, around=None, radius=3, speed=30, clockwise=False, phase=0):
+    c = {"type": "OrbitMover", "radius": radius, "angularSpeed": speed, "clockwise": clockwise, "phase": phase}
+    if around:
+        c["around"] = {"ref": around}
+    else:
+        c["center"] = list(centre)
+    return c
+
+
+def circling(prefab, name, orbit_c, start):
+    """A placed template that circles: its position is where the orbit starts."""
+    return {"prefab": prefab, "name": name, "position": list(start), "components": [orbit_c]}
+
+
+def start_of(centre, radius, phase):
+    a = math.radians(phase)
+    return [round(centre[0] + radius * math.cos(a), 3), round(centre[1] + radius * math.sin(a), 3)]
+
+
+def star(name, pos, orbit_c=None):
+    o = {"prefab": "Prefabs/Level/StarPickup", "name": name, "position": list(pos)}
+    if orbit_c:
+        o["components"] = [orbit_c]
+    return o
+
+
+def black_hole(name, pos, mass, horizon, orbit_c=None):
+    o = {"prefab": "Prefabs/Level/BlackHole", "name": name, "position": list(pos), "scale": [horizon, horizon],
+         "overrides": [{"component": "BlackHole", "fields": {"Mass": mass, "EventHorizonRadius": horizon}}]}
+    if orbit_c:
+        o["components"] = [orbit_c]
+    return o
+
+
+def hint(title, picture, message):
+    return {"prefab": "Prefabs/Tutorial/LevelHint",
+            "overrides": [{"component": "LevelHint", "fields": {"Title": title, "Picture": picture, "Message": message}}]}
+
+
+def write(n, comment, objects):
+    path = os.path.join(ROOT, "Assets/Scenes/Levels/CircleWorld/%d.json" % n)
+    with open(path, "w") as f:
+        json.dump({"comment": comment, "physics": {"gravity": [0, 0]}, "objects": objects}, f, indent=1)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------------------
+def level1():
+    r = 3.5
+    objs = skeleton_head(-3.5, nebula=(-3, 2), dust=(3, 9))
+    objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22",
+                           comment="The first ring: a closed guide path that carries the ship round."))
+    objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622",
+                           comment="The second ring, three units above the first: a ship lifted off the first "
+                                   "is caught by this one once it is nearer."))
+    objs.append(ship((0, -r), rotation=0))
+    objs += [star("Star 1", (r, 0)), star("Star 2", (-r, 0)), star("Star 3", (0.3, 5.45))]
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 12.6]})
+    objs += skeleton_tail()
+    objs.append(hint("Orbits", "Orbit",
+                     "A <color=#7CF9FF>ring</color> carries your ship round and round.\n"
+                     "Kick along it to ride; a firm kick outwards\nlifts you off, and the next ring catches you."))
+    write(1, "CircleWorld 1, the first orbits: the ship rests on a ring; a kick along it starts the ride and the "
+             "ring carries it round past two stars. A soft kick keeps it on the ring, a firm one lifts it off: from "
+             "the top of the first ring a kick upwards crosses to the second, which carries the ship (the way it "
+             "arrives) past the third star to the exit at its top.", objs)
+
+
+LEVELS = {1: level1}
+
+if __name__ == "__main__":
+    which = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
+    for n in which:
+        LEVELS[n]()
