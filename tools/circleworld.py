@@ -151,7 +151,80 @@ def level1():
              "arrives) past the third star to the exit at its top.", objs)
 
 
-LEVELS = {1: level1}
+def track(name, centre, radius, colour="#FFFFFF18"):
+    """A faint line where something circles, so the player can read its way."""
+    return {"name": name, "position": list(centre),
+            "components": [{"type": "LineRenderer", "points": ring_points((0, 0), radius, 72), "loop": True,
+                            "useWorldSpace": False, "startWidth": 0.05, "endWidth": 0.05, "startColor": colour,
+                            "endColor": colour, "sortingOrder": -1}]}
+
+
+def mine(name, pos, orbit_c=None):
+    o = {"prefab": "Prefabs/Level/Mine", "name": name, "position": list(pos)}
+    if orbit_c:
+        o["components"] = [orbit_c]
+    return o
+
+
+def level2():
+    r = 3.5
+    objs = skeleton_head(-3.5, nebula=(2, 3), dust=(-3, 10))
+    objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22"))
+    objs.append(orbit_ring("Orbit B", (0, 11), 3.0, "#FFB0F0", "#FF6BD622"))
+    # Between the rings a star and a mine share one circle, half a turn apart:
+    # the leap has to be timed for the star's side.
+    sweep_c, sweep_r, sweep_v, sweep_a = (1.2, 5.9), 1.5, 150, 70
+    objs.append(track("Sweep Track", sweep_c, sweep_r))
+    objs.append(ship((0, -r), rotation=0))
+    objs.append(star("Star 1", (r, 0), orbit((0, 0), radius=r, speed=25, clockwise=True, phase=0)))
+    objs.append(star("Star 2", start_of(sweep_c, sweep_r, sweep_a),
+                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a)))
+    objs.append(mine("Sweeper", start_of(sweep_c, sweep_r, sweep_a - 180),
+                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a - 180)))
+    objs.append(star("Star 3", start_of((0, 11), 3.0, 30), orbit((0, 11), radius=3.0, speed=20, clockwise=True, phase=30)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 14]})
+    objs += skeleton_tail()
+    objs.append(hint("Circling", "Orbit",
+                     "Stars and <color=#FF5C5C>mines</color> circle too, each on its own\n"
+                     "faint track. Wait on your ring for the star\nto come round, then leap."))
+    write(2, "CircleWorld 2, things that circle: a star rides the first ring the wrong way round and meets the "
+             "ship; between the rings a star and a mine share one small circle half a turn apart, so the leap "
+             "to the second ring is timed for the star; a third star circles on the second ring, and the exit "
+             "waits at its top.", objs)
+
+
+# The swipe control on the heavy ship: a flick of 2 pixels per millisecond gives
+# the kick of a one-unit pull; the fuel ratio is the slingshot ship's.
+SWIPE_POWER = 75 * SHIP_MASS
+
+
+def level3():
+    objs = skeleton_head(-3.0, nebula=(-2, 6), dust=(3, 14))
+    a, b, c = ((0, 0), 3.0), ((-1.6, 8.2), 2.6), ((1.4, 16.0), 2.6)
+    objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
+    objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
+    objs.append(orbit_ring("Orbit C", c[0], c[1], "#B8FF8C", "#7CFF5C22"))
+    objs.append(ship((0, -a[1]), rotation=0, prefab="Prefabs/Level/ShipWithoutSlingshot", slingshot=False))
+    objs.append({"prefab": "Prefabs/Level/SwipeControl",
+                 "overrides": [{"component": "SwipeForceProcessor", "fields": {"ForcePower": SWIPE_POWER}}]})
+    objs.append(star("Star 1", (a[1], 0)))
+    objs.append(star("Star 2", start_of(b[0], b[1], 180)))
+    gap_c = (0.2, 12.2)
+    objs.append(track("Gap Track", gap_c, 1.0))
+    objs.append(star("Star 3", start_of(gap_c, 1.0, 0), orbit(gap_c, radius=1.0, speed=90, phase=0)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [c[0][0], c[0][1] + c[1]]})
+    objs += skeleton_tail()
+    objs.append(hint("Swipe", "Swipe",
+                     "No slingshot here: <color=#FFD54A>flick</color> the screen and\n"
+                     "the ship is kicked the way you flick.\nA quick flick kicks hard, a slow one softly."))
+    write(3, "CircleWorld 3, the swipe: no slingshot; a flick kicks the ship the way it goes, harder the "
+             "faster it is. A gentle flick along the first ring starts the ride past the first star, a quick "
+             "flick up-left crosses to the second ring, which carries the ship past the second star, and a "
+             "quick flick up-right crosses to the third, through a star that circles in the gap, to the exit at "
+             "its top.", objs)
+
+
+LEVELS = {1: level1, 2: level2, 3: level3}
 
 if __name__ == "__main__":
     which = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)

@@ -8,6 +8,10 @@ Plan: a JSON list of steps, each one of
   {"kick": degrees, "pull": units, "at": frame}     press at the screen centre,
         drag back (opposite to the kick's direction) by `pull` world units over
         `frames` frames (default 12), hold `hold` frames (default 6), release.
+  {"swipe": degrees, "length": pixels, "at": frame}  a flick for the swipe
+        control: press at the screen centre (or `from`), move `length` pixels
+        in the direction of `swipe` over `frames` frames (default 6, a frame
+        is 1/60 s), release there. The kick grows with length / time.
 Screen pixels have the origin at the bottom left. `--ppu` is pixels per world
 unit (screen height / (2 * orthographic size)); `--size` the screen size.
 """
@@ -26,6 +30,18 @@ def plan_events(plan, w=720, h=1280, ppu=80.0):
             x, y = step["tap"]
             events.append({"frame": at, "type": "mouse-down", "x": x, "y": y})
             events.append({"frame": at + 2, "type": "mouse-up", "x": x, "y": y})
+            continue
+        if "swipe" in step:
+            angle = math.radians(float(step["swipe"]))
+            length = float(step["length"])
+            frames = int(step.get("frames", 6))
+            x0, y0 = step.get("from", [w / 2, h * 0.35])
+            dx, dy = math.cos(angle) * length, math.sin(angle) * length
+            events.append({"frame": at, "type": "mouse-down", "x": round(x0), "y": round(y0)})
+            for i in range(1, frames + 1):
+                t = i / frames
+                events.append({"frame": at + i, "type": "mouse-move", "x": round(x0 + dx * t), "y": round(y0 + dy * t)})
+            events.append({"frame": at + frames, "type": "mouse-up", "x": round(x0 + dx), "y": round(y0 + dy)})
             continue
         angle = math.radians(float(step["kick"]))
         pull = float(step["pull"]) * ppu

@@ -4,6 +4,7 @@
 // without a slingshot; with one, swipes are queued and never paid.
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "control/ControlSchemes.h"
 #include "control/SwipeDetectors.h"
@@ -22,6 +23,8 @@ public:
   template <class F> static void Fields(F& f) { f.Add("ForcePower", &SwipeForceProcessor::ForcePower); }
 
   /// Starts listening to swipes; they arrive until this component is destroyed.
+  /// Finds the scene's popups (a level's hint card): while one is shown a
+  /// swipe queues nothing, so a flick on the card never kicks the ship behind it.
   void Awake() override;
   /// Stops listening.
   void OnDestroy() override;
@@ -36,7 +39,9 @@ public:
 
 private:
   void OnSwipe(const SwipeData& data);
+  bool IsPopupActive() const;
   Subscription subscription_;
+  std::vector<Ref<Component>> popupOwners_;
 };
 
 }  // namespace wf

@@ -302,7 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Enemies, LevelRuns,
                          RunName);
 INSTANTIATE_TEST_SUITE_P(VortexLand, LevelRuns,
                          ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"}), RunName);
-INSTANTIATE_TEST_SUITE_P(CircleWorld, LevelRuns, ::testing::Values(LevelRun{"CircleWorld/1", "next"}), RunName);
+INSTANTIATE_TEST_SUITE_P(CircleWorld, LevelRuns,
+                         ::testing::Values(LevelRun{"CircleWorld/1", "next"}, LevelRun{"CircleWorld/2", "next"},
+                                           LevelRun{"CircleWorld/3", "next"}),
+                         RunName);
 
 }  // namespace
 }  // namespace wf

@@ -82,6 +82,29 @@ TEST_F(Swipes, EachSwipeQueuesTheFingersSpeedTimesForcePower) {
   }
 }
 
+// A card over the level (as a level's hint is): while it shows, a flick on it
+// must not kick the ship behind it.
+struct CardPopup : Component, IIntroPopup {};
+
+TEST_F(Swipes, NoKickWhileAPopupIsShown) {
+  MakeDetector<MouseSwipeDetector>();
+  GameObject* card = host.runtime().CreateObject("Card");
+  card->AddComponent<CardPopup>();
+  auto* blocked = host.runtime().CreateObject("Swipe Under The Card")->AddComponent<SwipeForceProcessor>();
+  struct Case {
+    const char* what;
+    bool cardShown;
+    size_t kicks;
+  } cases[] = {{"card shown", true, 0}, {"card closed", false, 1}, {"card shown again", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    card->SetActive(c.cardShown);
+    Send(Kind::MouseDown, kCentre);
+    Send(Kind::MouseUp, kCentre + Vector2(200, 0));
+    EXPECT_EQ(blocked->Kicks.size(), c.kicks);
+  }
+}
+
 TEST_F(Swipes, ASwipeThatTookNoTimeQueuesNoKick) {
   // Press and release read the same clock (a coarse or stalled wall clock): a
   // speed without a time would be an endless kick that empties the tank.
