@@ -44,7 +44,9 @@ def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=Fals
          slingshot=True):
     ov = [{"component": "Rigidbody2D", "fields": {"mass": SHIP_MASS, "drag": drag}},
           {"component": "Engine", "fields": {"FuelConsumptionRatio": 30 * SHIP_MASS}},
-          {"component": "Spaceship", "fields": {"ElasticHoming": elastic, "ReversedPathDirection": reversed_dir}}]
+          {"component": "Spaceship", "fields": {"ElasticHoming": elastic, "ReversedPathDirection": reversed_dir}},
+          # Rings pull whatever is near them: the ship waits on its ring until the first kick.
+          {"component": "ForcePoint", "fields": {"stillUntilFirstKick": True}}]
     if slingshot:
         ov.append({"object": "Slingshot", "component": "SlingshotForceProcessor", "fields": {"forceAmount": 150 * SHIP_MASS}})
     if fuel is not None:

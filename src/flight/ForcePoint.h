@@ -19,6 +19,14 @@ public:
   /// object has none.
   IMassPoint* MassPoint = nullptr;
 
+  /// Keeps the body out of the level's fields (black holes, guide paths,
+  /// vortices) until one of its own sources gives a force, the engine's first
+  /// kick: a ship resting beside an orbit ring waits there for the player
+  /// instead of being carried off before it was touched.
+  bool stillUntilFirstKick = false;
+
+  template <class F> static void Fields(F& f) { f.Add("stillUntilFirstKick", &ForcePoint::stillUntilFirstKick); }
+
   /// The rigid body's current position, world units (the object's position
   /// when it has no rigid body).
   Vector2 Position() const;

@@ -28,6 +28,20 @@ void ForcesController::FixedUpdate() {
   for (ProcessingUnit& unit : processingUnits) {
     ForcePoint* fp = unit.forcePoint.get();
     if (!fp) continue;
+    if (fp->stillUntilFirstKick && !unit.kicked) {
+      // Still until an own source (the engine) gives a force; from that step
+      // on everything acts, in the usual order. Each source is asked once.
+      local_.clear();
+      for (ProcessingUnit::Local& l : unit.localForceSources)
+        if (l.owner) local_.push_back(l.source->Get());
+      for (Vector2 f : local_)
+        if (f.sqrMagnitude() > ForcePoint::MIN_FORCE_TO_CONSIDER) unit.kicked = true;
+      if (!unit.kicked) continue;
+      for (const Global& g : globalForceSources)
+        if (!g.component || g.owner) fp->ApplyForce(g.source->Get(*fp));
+      for (Vector2 f : local_) fp->ApplyForce(f);
+      continue;
+    }
     for (const Global& g : globalForceSources)
       if (!g.component || g.owner) fp->ApplyForce(g.source->Get(*fp));
     for (ProcessingUnit::Local& l : unit.localForceSources)

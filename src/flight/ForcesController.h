@@ -30,6 +30,8 @@ public:
       Ref<Component> owner;
     };
     std::vector<Local> localForceSources;
+    /// An own source has given a force (for a point still until its first kick).
+    bool kicked = false;
   };
 
   ForcesController();
@@ -59,6 +61,7 @@ private:
   std::unique_ptr<GravityForceCalculator> gravity_;
   std::vector<Global> globalForceSources;
   std::vector<ProcessingUnit> processingUnits;
+  std::vector<Vector2> local_;  // a still point's own forces of this step
 };
 
 }  // namespace wf

@@ -1,5 +1,7 @@
 // Things that circle: the orbit mover's position over game time, around a
 // point and around a moving object, and black holes whose pull follows them.
+#include <utility>
+
 #include "FlightWorld.h"
 #include "flight/OrbitMover.h"
 
@@ -188,6 +190,43 @@ TEST_F(RingRide, TheRingCarriesTheShipRoundAndAcrossItsSeam) {
       EXPECT_LT(OffRing(), 0.5f);
     }
   }
+}
+
+// Stands in for the engine: gives the force it is told to, once.
+struct Thruster : Component, IForceSource {
+  Vector2 next;
+  Vector2 Get() override { return std::exchange(next, Vector2{}); }
+};
+
+TEST_F(RingRide, AShipStillUntilItsFirstKickWaitsBesideTheRingThenRides) {
+  SetUpRide({0, 0});
+  auto* thruster = ship.go->AddComponent<Thruster>();
+  struct Case {
+    const char* what;
+    bool still;
+    bool moved;  // after 3 s without a kick
+  } cases[] = {{"an ordinary ship is carried off", false, true}, {"a still one waits", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ship.go->transform().SetPosition(Vector3(kRadius, 0, 0));
+    ship.body->SetPosition({kRadius, 0});
+    ship.body->SetVelocity({0, 0});
+    ship.point->stillUntilFirstKick = c.still;
+    float turned = 0, strayed = 0;
+    Ride(3, turned, strayed);
+    const float moved = Vector2::Distance(Vector2(ship.go->transform().position()), {kRadius, 0});
+    if (c.moved) {
+      EXPECT_GT(moved, 1.0f);
+    } else {
+      EXPECT_LT(moved, 1e-4f);
+    }
+  }
+  // The first kick, along the ring, starts the ride; the fields act from then on.
+  thruster->next = {0, 3 * 10 / 0.02f};
+  float turned = 0, strayed = 0;
+  Ride(6, turned, strayed);
+  EXPECT_GT(turned, 3.14159f) << "more than half a turn";
+  EXPECT_LT(strayed, 0.5f);
 }
 
 TEST_F(RingRide, ReversedTheRingCarriesItClockwise) {
