@@ -226,7 +226,73 @@ def level3():
              "its top.", objs)
 
 
-LEVELS = {1: level1, 2: level2, 3: level3}
+def level4():
+    a = ((0, 0), 3.0)
+    b = ((0, 10.5), 4.2)
+    objs = skeleton_head(-3.0, nebula=(3, 8), dust=(-3, 14))
+    objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
+    objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622",
+                           comment="The ring round the dance: its riders feel each hole as it swings by."))
+    # Two black holes circling their common centre, half a turn apart.
+    pair_r, pair_v = 1.5, 40
+    objs.append(track("Dance Track", b[0], pair_r, "#B983FF30"))
+    objs.append(black_hole("Black Hole West", start_of(b[0], pair_r, 180), 4, 0.6,
+                           orbit(b[0], radius=pair_r, speed=pair_v, phase=180)))
+    objs.append(black_hole("Black Hole East", start_of(b[0], pair_r, 0), 4, 0.6,
+                           orbit(b[0], radius=pair_r, speed=pair_v, phase=0)))
+    objs.append(ship((0, -a[1]), rotation=0))
+    objs.append(star("Star 1", (a[1], 0)))
+    objs.append(star("Star 2", start_of(b[0], b[1], 180)))
+    objs.append(star("Star 3", start_of(b[0], 2.8, 280), orbit(b[0], radius=2.8, speed=25, clockwise=False, phase=280)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 16.6]})
+    objs += skeleton_tail()
+    objs.append(hint("A dance", "BlackHole",
+                     "Two <color=#B983FF>black holes</color> circle each other.\n"
+                     "Their pull swings round with them: ride the\nring and wait until the way is clear."))
+    write(4, "CircleWorld 4, black holes in orbit: two holes circle their common centre inside the second "
+             "ring, so their pull on its rider swings round with them. The first ring takes the ship past the "
+             "first star and up; the second carries it round the dance past the second star; the third circles "
+             "between the holes and the ring, the other way, and is taken by dipping in when it comes by; a "
+             "last kick from the top of the ring reaches the exit.", objs)
+
+
+def level5():
+    a = ((0, 0), 3.0)
+    b = ((0, 10.5), 3.5)
+    vortex_c = (0, 19.5)
+    objs = skeleton_head(-3.0, nebula=(-3, 9), dust=(3, 18))
+    objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
+    objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
+    # A patrol crosses the gap between the rings: the leap waits for it to pass.
+    objs.append({"prefab": "Prefabs/Enemies/PatrolMine", "name": "Gap Patrol", "position": [-3.2, 5.3],
+                 "overrides": [{"component": "PatrolMover", "fields": {"points": [[0, 0], [6.4, 0]], "speed": 2.0}}]})
+    # Inside the second ring two small black holes dance round its centre.
+    pair_r, pair_v = 1.2, 50
+    objs.append(track("Dance Track", b[0], pair_r, "#B983FF30"))
+    objs.append(black_hole("Black Hole West", start_of(b[0], pair_r, 90), SHIP_MASS, 0.5,
+                           orbit(b[0], radius=pair_r, speed=pair_v, phase=90)))
+    objs.append(black_hole("Black Hole East", start_of(b[0], pair_r, 270), SHIP_MASS, 0.5,
+                           orbit(b[0], radius=pair_r, speed=pair_v, phase=270)))
+    # Above it all a vortex catches the last leap; a star circles in its swirl.
+    objs.append({"prefab": "Prefabs/Level/Vortex", "name": "Vortex", "position": list(vortex_c),
+                 "overrides": [{"component": "Vortex", "fields": {"Radius": 4.0, "RadialStrength": 10 * SHIP_MASS,
+                                                                   "TangentialStrength": 6 * SHIP_MASS}}]})
+    objs.append(track("Swirl Track", vortex_c, 1.6))
+    objs.append(ship((0, -a[1]), rotation=0))
+    objs.append(star("Star 1", (a[1], 0), orbit(a[0], radius=a[1], speed=25, clockwise=True, phase=0)))
+    objs.append(star("Star 2", start_of(b[0], 3.2, 150)))
+    objs.append({"prefab": "Prefabs/Level/FuelPickup", "position": start_of(b[0], b[1], 8)})
+    objs.append(star("Star 3", start_of(vortex_c, 1.6, 195), orbit(vortex_c, radius=1.6, speed=60, phase=195)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-1.8, 19.6]})
+    objs += skeleton_tail()
+    write(5, "CircleWorld 5, the finale: everything at once. A star rides the first ring the wrong way and "
+             "meets the ship; a patrol mine crosses the gap to the second ring, where two small black holes "
+             "dance round the centre and pull the rider as they pass; the second star and a fuel can lie on "
+             "that ring; from its top a firm kick reaches a vortex that swirls the ship in past a circling "
+             "star; from the vortex's still heart a full kick reaches the exit.", objs)
+
+
+LEVELS = {1: level1, 2: level2, 3: level3, 4: level4, 5: level5}
 
 if __name__ == "__main__":
     which = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)

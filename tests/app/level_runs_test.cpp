@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(VortexLand, LevelRuns,
                          ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"}), RunName);
 INSTANTIATE_TEST_SUITE_P(CircleWorld, LevelRuns,
                          ::testing::Values(LevelRun{"CircleWorld/1", "next"}, LevelRun{"CircleWorld/2", "next"},
-                                           LevelRun{"CircleWorld/3", "next"}),
+                                           LevelRun{"CircleWorld/3", "next"}, LevelRun{"CircleWorld/4", "next"},
+                                           LevelRun{"CircleWorld/5", "groups"}),
                          RunName);
 
 }  // namespace

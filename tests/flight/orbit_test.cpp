@@ -199,32 +199,26 @@ struct Thruster : Component, IForceSource {
 };
 
 TEST_F(RingRide, AShipStillUntilItsFirstKickWaitsBesideTheRingThenRides) {
+  // Both resting a little outside the ring, where its pull reaches them.
   SetUpRide({0, 0});
+  ship.go->transform().SetPosition(Vector3(kRadius + 0.3f, 0, 0));
   auto* thruster = ship.go->AddComponent<Thruster>();
-  struct Case {
-    const char* what;
-    bool still;
-    bool moved;  // after 3 s without a kick
-  } cases[] = {{"an ordinary ship is carried off", false, true}, {"a still one waits", true, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ship.go->transform().SetPosition(Vector3(kRadius, 0, 0));
-    ship.body->SetPosition({kRadius, 0});
-    ship.body->SetVelocity({0, 0});
-    ship.point->stillUntilFirstKick = c.still;
-    float turned = 0, strayed = 0;
-    Ride(3, turned, strayed);
-    const float moved = Vector2::Distance(Vector2(ship.go->transform().position()), {kRadius, 0});
-    if (c.moved) {
-      EXPECT_GT(moved, 1.0f);
-    } else {
-      EXPECT_LT(moved, 1e-4f);
-    }
-  }
+  ship.point->stillUntilFirstKick = true;
+  // The same ship without the flag, on the far side of the ring.
+  Ship other = MakeShip({-kRadius - 0.3f, 0});
+  other.body->SetMass(10);
+  other.body->SetDrag(0.6f);
+  other.ship->ElasticHoming = false;
+  float turned = 0, strayed = 0;
+  Ride(2, turned, strayed);
+  EXPECT_LT(Vector2::Distance(Vector2(ship.go->transform().position()), {kRadius + 0.3f, 0}), 1e-4f) << "it waits";
+  EXPECT_GT(Vector2::Distance(Vector2(other.go->transform().position()), {-kRadius - 0.3f, 0}), 1.0f)
+      << "an ordinary ship is carried off";
   // The first kick, along the ring, starts the ride; the fields act from then on.
   thruster->next = {0, 3 * 10 / 0.02f};
-  float turned = 0, strayed = 0;
-  Ride(6, turned, strayed);
+  turned = 0;
+  strayed = 0;
+  Ride(5, turned, strayed);
   EXPECT_GT(turned, 3.14159f) << "more than half a turn";
   EXPECT_LT(strayed, 0.5f);
 }
