@@ -124,7 +124,28 @@ def hint(title, picture, message):
             "overrides": [{"component": "LevelHint", "fields": {"Title": title, "Picture": picture, "Message": message}}]}
 
 
+def level_area(objects, margin=5.0):
+    """The level's area: everything placed (rings and vortices with their
+    radius), with room for a wide swing on every side."""
+    xs, ys = [], []
+    for o in objects:
+        if "position" not in o or o.get("name") == "Main Camera" or "Backdrop" in o.get("prefab", ""):
+            continue
+        x, y = o["position"][0], o["position"][1]
+        r = 0
+        for c in o.get("components", []):
+            r = max(r, c.get("circleRadius", 0), c.get("radius", 0) if c.get("type") == "OrbitMover" else 0)
+        for ov in o.get("overrides", []):
+            r = max(r, ov.get("fields", {}).get("Radius", 0))
+        xs += [x - r, x + r]
+        ys += [y - r, y + r]
+    lo_x, hi_x, lo_y, hi_y = min(xs) - margin, max(xs) + margin, min(ys) - margin, max(ys) + margin
+    return {"name": "Level Area", "position": [round((lo_x + hi_x) / 2, 2), round((lo_y + hi_y) / 2, 2)],
+            "components": [{"type": "LevelArea", "size": [round(hi_x - lo_x, 2), round(hi_y - lo_y, 2)]}]}
+
+
 def write(n, comment, objects):
+    objects = objects + [level_area(objects)]
     path = os.path.join(ROOT, "Assets/Scenes/Levels/CircleWorld/%d.json" % n)
     with open(path, "w") as f:
         json.dump({"comment": comment, "physics": {"gravity": [0, 0]}, "objects": objects}, f, indent=1)
