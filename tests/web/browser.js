@@ -1,0 +1,55 @@
+// Shared by the browser test and the benchmark: serves the web build on a
+// loopback port and opens it in the machine's headless Chromium over the
+// DevTools protocol (puppeteer-core; nothing is downloaded at run time).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../tools/web-serve.js');
+
+const ROOT = path.join(__dirname, '..', '..');
+
+// Chromium from WF_CHROMIUM, else the first of the usual names on PATH.
+function findChromium() {
+  if (process.env.WF_CHROMIUM) return process.env.WF_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const p = path.join(dir, name);
+      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch (e) { /* next */ }
+    }
+  }
+  throw new Error('no Chromium found: install Debian\'s chromium or set WF_CHROMIUM');
+}
+
+// Starts the server and the browser. The profile is fresh (a new folder), so
+// the saved game and the offline cache start empty.
+async function start({ site = path.join(ROOT, 'build', 'web') } = {}) {
+  const served = await serve(site, 0);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wf-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // Chromium's sandbox cannot start as root.
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 120000 });
+  async function stop() {
+    await browser.close().catch(() => {});
+    served.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  return { browser, served, stop };
+}
+
+// Waits until the game has drawn `frames` frames (its own frame counter).
+async function waitForFrames(page, frames, timeout = 120000) {
+  await page.waitForFunction((n) => typeof Module !== 'undefined' && Module._wf_web_frames &&
+                                    Module._wf_web_frames() >= n, { timeout, polling: 100 }, frames);
+}
+
+// The game's dump (the same as --dump) through its exported hook.
+async function dump(page) {
+  return page.evaluate(() => JSON.parse(UTF8ToString(Module._wf_web_dump())));
+}
+
+module.exports = { start, waitForFrames, dump, ROOT };
