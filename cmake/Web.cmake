@@ -37,7 +37,7 @@ set(WF_WEB_PLATFORM_LIBS "")
 # the page around it: index.html, the manifest, the offline cache's service
 # worker and the icons, all in the build folder, ready to serve.
 function(wf_web_page target)
-  set(exported "_main,_wf_web_dump,_wf_web_frames")
+  set(exported "_main,_wf_web_dump,_wf_web_frames,_wf_web_gate")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1

@@ -41,10 +41,37 @@ async function start({ site = path.join(ROOT, 'build', 'web') } = {}) {
   return { browser, served, stop };
 }
 
+// A phone's screen: 720x1280 CSS pixels, touch, the mobile viewport.
+const PHONE = { width: 720, height: 1280, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+// Opens the game in a new tab with a phone's viewport. Analytics go to the
+// local server's endpoint. `log` keeps the page's console; `problems` collects every console error, uncaught
+// exception and failed request of the page, which the tests fail on.
+async function openGame({ browser, served }, { query = '', viewport = PHONE } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const problems = [], log = [];
+  page.on('console', (m) => {
+    log.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} (${r.failure() && r.failure().errorText})`));
+  const base = served.url.replace(/\/$/, '');
+  await page.evaluateOnNewDocument((b) => {
+    window.wellflightEnv = { WF_ANALYTICS_EVENTS_URL: b + '/analytics/events',
+                             WF_ANALYTICS_PROGRESSION_URL: b + '/analytics/progression' };
+  }, base);
+  await page.goto(served.url + (query ? '?' + query : ''), { waitUntil: 'load' });
+  return { page, problems, log };
+}
+
 // Waits until the game has drawn `frames` frames (its own frame counter).
-async function waitForFrames(page, frames, timeout = 120000) {
-  await page.waitForFunction((n) => typeof Module !== 'undefined' && Module._wf_web_frames &&
-                                    Module._wf_web_frames() >= n, { timeout, polling: 100 }, frames);
+// The game's hooks are called only once its main() has run (a call before
+// that, while the module is still loading, stalls the wait).
+async function waitForFrames(page, frames, timeout = 60000) {
+  await page.waitForFunction(() => typeof Module === 'object' && Module.calledRun === true, { timeout, polling: 50 });
+  await page.waitForFunction((n) => Module._wf_web_frames() >= n, { timeout, polling: 10 }, frames);
 }
 
 // The game's dump (the same as --dump) through its exported hook.
@@ -52,4 +79,4 @@ async function dump(page) {
   return page.evaluate(() => JSON.parse(UTF8ToString(Module._wf_web_dump())));
 }
 
-module.exports = { start, waitForFrames, dump, ROOT };
+module.exports = { start, openGame, waitForFrames, dump, PHONE, ROOT };

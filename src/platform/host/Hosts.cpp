@@ -216,6 +216,10 @@ bool WindowedHost::Open(std::string& error) {
 namespace {
 WindowedHost* g_webHost = nullptr;
 int g_webFrames = 0;
+// Scripts may hold the game at a frame (wf_web_gate): no frame past it runs
+// until the gate moves on. A test sends its touch while the game waits, so the
+// touch lands in exactly the frame it belongs to, however slow the browser.
+int g_webGate = -1;
 }  // namespace
 #endif
 
@@ -311,6 +315,7 @@ bool WindowedHost::RunFrame() {
   Uint64 now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
   last_ = now;
+  if (options_.frameTime > 0) dt = options_.frameTime;
   rt.Frame(dt);
   if (!options_.record.empty()) recorder_.EndFrame(dt);
   DrawWorld(rt, sdl_->renderer);
@@ -351,9 +356,15 @@ int WindowedHost::Run() {
   // The browser draws from its animation frame: the loop is handed to it and
   // this call never returns (the host lives on in main's frame, which is kept).
   g_webHost = this;
+  // The page's address may hold the game from the start (?hold=N, for tests).
+  g_webGate = EM_ASM_INT({ return Module.wfHoldAt >= 0 ? Module.wfHoldAt : -1; });
   emscripten_set_main_loop_arg(
       [](void* self) {
         auto* host = static_cast<WindowedHost*>(self);
+        if (g_webGate >= 0 && g_webFrames >= g_webGate) {
+          host->last_ = SDL_GetPerformanceCounter();  // the wait is no game time
+          return;
+        }
         if (!host->RunFrame()) {
           emscripten_cancel_main_loop();
           host->Finish();
@@ -380,5 +391,7 @@ EMSCRIPTEN_KEEPALIVE const char* wf_web_dump() {
   return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int wf_web_frames() { return wf::g_webFrames; }
+/// Frames run until `frame` frames have been drawn, then wait; -1 lets them run.
+EMSCRIPTEN_KEEPALIVE void wf_web_gate(int frame) { wf::g_webGate = frame; }
 }
 #endif

@@ -87,6 +87,10 @@ public:
     /// is written here as an input script when Run ends; the headless host
     /// replays it exactly at the same screen size.
     std::string record;
+    /// Seconds of game time per frame; 0: the real time between frames. A
+    /// fixed time makes a scripted play (the browser tests, the benchmark)
+    /// advance the same at any frame rate.
+    double frameTime = 0;
   };
   explicit WindowedHost(Options options);
   ~WindowedHost();
