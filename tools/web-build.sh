@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the web build into build/web (the libraries come from the cache of
 # tools/web-libs.sh) and prints the size of what a phone downloads.
-# Options: -j N parallel jobs (default: the number of cores, at most 8).
+# Options: -j N parallel jobs (default: the number of cores, at most 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 6 ] && jobs=6
 [ "${1:-}" = "-j" ] && jobs="$2"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 prefixes=$(tools/web-libs.sh -j "$jobs" | tail -1)

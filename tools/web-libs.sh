@@ -11,11 +11,11 @@
 # that one. A prefix counts only once its build finished (a ".done" file).
 #
 # Prints, as its last line, the prefixes separated by ';' (a CMAKE_PREFIX_PATH).
-# Options: -j N   parallel jobs (default: the number of cores, at most 8).
+# Options: -j N   parallel jobs (default: the number of cores, at most 6).
 set -euo pipefail
 
 jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 6 ] && jobs=6
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) jobs="$2"; shift 2 ;;

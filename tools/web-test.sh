@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 6 ] && jobs=6
 [ "${1:-}" = "-j" ] && jobs="$2"
 ./tools/deps.sh web
 tools/web-build.sh -j "$jobs"

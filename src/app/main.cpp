@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "  --frame-time S     seconds per frame (headless default 1/60; windowed default: the real time\n"
     "                     between frames)\n"
     "  --input FILE       scripted input (docs/input-script.md); a recorded play replays exactly\n"
-    "                     at the --size it was recorded at\n"
+    "                     at the --size it was recorded at (headless; in a window it plays beside\n"
+    "                     the real input)\n"
     "  --record FILE      windowed: write the play (input events and frame times by frame) to FILE\n"
     "                     as an input script when the game ends\n"
     "  --screenshot FILE  render the last frame to a PNG\n"
@@ -210,7 +211,6 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  if (!script.events.empty()) std::fprintf(stderr, "wellflight: --input is used by the headless host only\n");
   wf::WindowedHost::Options o;
   o.storePath = store;
   o.width = width;
@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
   o.screenshot = screenshot;
   o.record = record;
   o.frameTime = frameTime;
+  o.input = script;
   wf::WindowedHost host(o);
   std::string err;
   if (!host.Open(err)) {

@@ -23,8 +23,9 @@ function findChromium() {
 }
 
 // Starts the server and the browser. The profile is fresh (a new folder), so
-// the saved game and the offline cache start empty.
-async function start({ site = path.join(ROOT, 'build', 'web') } = {}) {
+// the saved game and the offline cache start empty. `extraArgs` go to
+// Chromium as well.
+async function start({ site = path.join(ROOT, 'build', 'web'), extraArgs = [] } = {}) {
   const served = await serve(site, 0);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wf-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -32,6 +33,7 @@ async function start({ site = path.join(ROOT, 'build', 'web') } = {}) {
                 '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
   // Chromium's sandbox cannot start as root.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 120000 });
   async function stop() {
     await browser.close().catch(() => {});

@@ -238,6 +238,8 @@ bool WindowedHost::RunFrame() {
   SDL_GetWindowSize(sdl_->window, &ww, &wh);
   float sx = static_cast<float>(rt.screenWidth()) / static_cast<float>(std::max(ww, 1));
   float sy = static_cast<float>(rt.screenHeight()) / static_cast<float>(std::max(wh, 1));
+  auto scripted = options_.input.events.equal_range(frames_ + 1);
+  for (auto it = scripted.first; it != scripted.second; ++it) Queue(it->second);
   // The window's visibility and focus as the events of this frame leave
   // them: a window manager (or none) may hide and show a new window at once
   // while it is mapped, and a flicker within one frame is not the player

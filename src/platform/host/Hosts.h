@@ -91,6 +91,9 @@ public:
     /// fixed time makes a scripted play (the browser tests, the benchmark)
     /// advance the same at any frame rate.
     double frameTime = 0;
+    /// Scripted input played by frame, beside the real pointer and touches
+    /// (the benchmarks play a level's winning run in a window).
+    InputScript input;
   };
   explicit WindowedHost(Options options);
   ~WindowedHost();
