@@ -8,9 +8,12 @@
 // software GL on X), so the figures compare the builds, not a phone's GPU.
 //
 //   tools/web-build.sh && ./play --help >/dev/null     (the two release builds)
-//   node bench/web_fps.js [--level VortexLand/2] [--frames 600]
+//   (cd tests/web && npm ci)                           (once; tools/web-test.sh does it too)
+//   DISPLAY=:1 node bench/web_fps.js [--level Intro/4] [--frames 600]
 //
-// The first 90 frames (loading, the level's start) are not counted.
+// The first 90 frames (loading, the level's start) are not counted. Intro 4,
+// the default, is the busiest level (the lowest figures of both builds).
+// Without DISPLAY the desktop build runs under xvfb-run.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -24,7 +27,7 @@ function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 ? process.argv[i + 1] : fallback;
 }
-const level = option('--level', 'VortexLand/2');
+const level = option('--level', 'Intro/4');
 const frames = Number(option('--frames', 600));
 const WARM = 90, HEIGHT = 1280, FRAME_TIME = 1 / 60;
 const runFile = path.join(ROOT, 'tests', 'data', 'runs', level + '.json');
