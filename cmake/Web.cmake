@@ -48,6 +48,10 @@ function(wf_web_page target)
     -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=${exported}
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+    # What SDL2's audio calls from its JavaScript: the resume of the audio on
+    # the first touch, click or key (browsers start sound only then) and the
+    # callback caller. A file, since the names start with '$'.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WF_WEB_PAGE_DIR}/library-funcs.json
     -lidbfs.js
     --pre-js ${WF_WEB_PAGE_DIR}/pre.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Assets@/Assets")
@@ -56,7 +60,7 @@ function(wf_web_page target)
   list(APPEND assets ${WF_WEB_PAGE_DIR}/pre.js)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${assets}")
   file(GLOB page_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${WF_WEB_PAGE_DIR}/*)
-  list(FILTER page_files EXCLUDE REGEX "/(pre|sw)\\.js$")
+  list(FILTER page_files EXCLUDE REGEX "/((pre|sw)\\.js|library-funcs\\.json)$")
   foreach(f ${page_files})
     get_filename_component(n ${f} NAME)
     add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f}
