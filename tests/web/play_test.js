@@ -5,6 +5,8 @@
 //
 //   node tests/web/play_test.js [--out DIR]    (screenshots go to DIR)
 //
+// A fresh start first asks about play statistics: the test answers yes with a
+// tap, and the statistics go to the test's local server.
 // The page runs with a fixed frame time (?frame-time=), so the game advances
 // 1/60 s per drawn frame whatever the machine's speed, and the winning run of
 // Intro 1 (tests/data/runs/Intro/1.json, the desktop replay) is played as touch
@@ -64,11 +66,31 @@ async function main() {
     const { page, problems } = game;
     log = game.log;
 
-    // The first drawn frame: Main opened the first level with its tutorial popup.
+    // The first drawn frame, then the very first start's question about play
+    // statistics, answered yes by a tap (the uploads go to the local server).
+    const INTRO_1 = 'Assets/Scenes/Levels/Intro/1.json';
     await waitForFrames(page, 1);
+    await runTo(page, 10);
     let d = await dump(page);
-    check(d.activeScene.path === 'Assets/Scenes/Levels/Intro/1.json', 'a fresh start opens Intro 1', d.activeScene);
-    await runTo(page, 15);
+    const agree = d.objects.find((o) => o.name === 'Agree' && o.activeInHierarchy);
+    check(d.activeScene.path === 'Assets/Scenes/Main.json' && agree, 'a fresh start asks about play statistics first',
+          d.activeScene);
+    await page.screenshot({ path: path.join(out, 'consent.png') });
+    let opened = 10;
+    if (agree) {
+      await page.touchscreen.touchStart(agree.position[0], HEIGHT - agree.position[1]);
+      await runTo(page, 12);
+      await page.touchscreen.touchEnd();
+      for (opened = 12; opened < 200 && d.activeScene.path !== INTRO_1; ) {
+        await runTo(page, ++opened);
+        d = await dump(page);
+      }
+    }
+    check(d.activeScene.path === INTRO_1, 'the answer opens Intro 1', d.activeScene);
+    // The desktop replay's frame 1 is the one that opened Intro 1 (the
+    // headless game asks nothing): its frames count from here.
+    const shift = opened - 1;
+    await runTo(page, shift + 15);
     d = await dump(page);
     const start0 = ship(d);
     check(start0 && fuel(start0) > 0, 'the ship starts with fuel', start0);
@@ -76,10 +98,10 @@ async function main() {
     await page.screenshot({ path: path.join(out, 'intro-1-start.png') });
 
     // The popup's close tap, then the first pull and release.
-    const events = run.events.map((e) => ({ ...e }));
+    const events = run.events.map((e) => ({ ...e, frame: e.frame + shift }));
     const firstKick = events.filter((e) => e.type === 'mouse-up')[1].frame;
-    await playEvents(page, events, 25);
-    await runTo(page, 55);
+    await playEvents(page, events, shift + 25);
+    await runTo(page, shift + 55);
     check(!popupShown(await dump(page)), 'a tap closes the tutorial popup');
     await playEvents(page, events, firstKick);
     await runTo(page, firstKick + 40);
@@ -116,10 +138,12 @@ async function main() {
     await page.evaluate(() => Module._wf_web_gate(-1));
     await waitForFrames(page, 5);
     d = await dump(page);
-    check(d.activeScene.path === 'Assets/Scenes/Levels/Intro/2.json', 'after a reload the game goes on with Intro 2',
-          d.activeScene);
+    check(d.activeScene.path === 'Assets/Scenes/Levels/Intro/2.json',
+          'after a reload the game goes on with Intro 2, without asking again', d.activeScene);
     await page.screenshot({ path: path.join(out, 'intro-2-after-reload.png') });
 
+    check(session.served.received.some((r) => r.path === '/analytics/events'),
+          'after the yes, play statistics reach the server', session.served.received.length);
     check(problems.length === 0, 'no console errors', problems);
   } catch (e) {
     console.error('the page\'s console so far:\n  ' + log.slice(-40).join('\n  '));

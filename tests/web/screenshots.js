@@ -23,6 +23,18 @@ async function main() {
     // Intro 1 from a fresh start: the tutorial popup, then a pull held down.
     let { page } = await openGame(session, { query: 'frame-time=0.0166667&hold=1', viewport: PHONE });
     await waitForFrames(page, 1);
+    // The first start's question about play statistics: "No, thanks".
+    await runTo(page, 10);
+    await shot(page, 'web-consent.png');
+    const decline = (await dump(page)).objects.find((o) => o.name === 'Decline' && o.activeInHierarchy);
+    if (decline) {
+      const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
+      const d0 = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      // Dump positions are the game's screen pixels, from the bottom left.
+      await page.touchscreen.touchStart(r[0] + decline.position[0] * r[2] / d0[0], r[1] + r[3] - decline.position[1] * r[3] / d0[1]);
+      await runTo(page, 12);
+      await page.touchscreen.touchEnd();
+    }
     await runTo(page, 40);
     await shot(page, 'web-intro-1-popup.png');
     const close = await page.evaluate(() => {
