@@ -174,6 +174,7 @@ bool EventUploader::FinishFlush(Clock::time_point deadline) {
 #if WF_UPLOAD_FROM_PUMP
   // Nothing may wait here: start an attempt past any retry wait and report
   // what is left now.
+  (void)deadline;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     flushWanted_ = true;
