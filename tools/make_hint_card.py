@@ -90,6 +90,15 @@ PICTURES = [
         img("Trail 1", (-14, -58), (12, 12), "#FFD54AB0"),
         img("Trail 2", (16, -62), (9, 9), "#FFD54A70"),
     ]),
+    picture("Guide", [
+        img("Swirl", (-30, 30), (84, 84), "#5AC8FF50", "Ring", ringWidth=5),
+        img("Line 1", (-14, -14), (10, 10), "#7CF9FFB0"),
+        img("Line 2", (6, 4), (8, 8), "#7CF9FF90"),
+        img("Line 3", (24, 20), (6, 6), "#7CF9FF70"),
+        img("Guide Glow", (44, 38), (52, 52), "#7CF9FF55"),
+        img("Guide", (44, 38), (30, 30), "#B8FCFF", "Ring", ringWidth=4),
+        img("Ship", (-36, -34), (26, 26), SHIP),
+    ]),
     picture("MovingHole", [
         img("Track", (0, 10), (140, 14), "#B98AFF40", "RoundedRect", cornerRadius=7),
         img("End L", (-64, 10), (14, 14), "#B98AFF"),
@@ -121,7 +130,7 @@ def main():
     card_children[-1]["children"][0]["components"][0] = rect((0, 0), (0, 0), (0, 0), (1, 1))
     prefab = {
         "name": "Level Hint",
-        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone, Turret, Vortex or MovingHole). The pause panel can show it again.",
+        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone, Turret, Vortex, MovingHole or Guide). The pause panel can show it again.",
         "components": [
             {"type": "Canvas", "sortingOrder": 20, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
             {"type": "LevelHint", "_titleText": {"ref": "Level Hint/Card Rim/Card/Title"},

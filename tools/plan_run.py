@@ -8,6 +8,10 @@ Plan: a JSON list of steps, each one of
   {"kick": degrees, "pull": units, "at": frame}     press at the screen centre,
         drag back (opposite to the kick's direction) by `pull` world units over
         `frames` frames (default 12), hold `hold` frames (default 6), release.
+  {"guide": degrees, "reach": units, "at": frame, "hold": frames}
+        for the guiding control: press `reach` world units from the screen
+        centre in the direction `degrees`, keep the pointer there `hold` frames,
+        release.
 Screen pixels have the origin at the bottom left. `--ppu` is pixels per world
 unit (screen height / (2 * orthographic size)); `--size` the screen size.
 """
@@ -26,6 +30,13 @@ def plan_events(plan, w=720, h=1280, ppu=80.0):
             x, y = step["tap"]
             events.append({"frame": at, "type": "mouse-down", "x": x, "y": y})
             events.append({"frame": at + 2, "type": "mouse-up", "x": x, "y": y})
+            continue
+        if "guide" in step:
+            angle = math.radians(float(step["guide"]))
+            reach = float(step["reach"]) * ppu
+            x, y = round(w / 2 + math.cos(angle) * reach), round(h / 2 + math.sin(angle) * reach)
+            events.append({"frame": at, "type": "mouse-down", "x": x, "y": y})
+            events.append({"frame": at + max(1, int(step["hold"])), "type": "mouse-up", "x": x, "y": y})
             continue
         angle = math.radians(float(step["kick"]))
         pull = float(step["pull"]) * ppu
