@@ -81,6 +81,35 @@ PICTURES = [
         img("Shot 2", (26, 24), (14, 14), "#FF5CE1A0"),
         img("Ship", (48, 46), (24, 24), SHIP),
     ]),
+    picture("Vortex", [
+        img("Swirl Out", (0, 0), (146, 146), "#5AC8FF60", "Ring", ringWidth=5),
+        img("Swirl Mid", (6, 5), (100, 100), "#8FE8FFA0", "Ring", ringWidth=6),
+        img("Swirl In", (10, 8), (56, 56), "#C8F6FF", "Ring", ringWidth=6),
+        img("Eye", (12, 10), (18, 18), "#E6FBFF"),
+        img("Ship", (-44, -40), (24, 24), SHIP),
+        img("Trail 1", (-14, -58), (12, 12), "#FFD54AB0"),
+        img("Trail 2", (16, -62), (9, 9), "#FFD54A70"),
+    ]),
+    picture("Guide", [
+        img("Swirl", (-30, 30), (84, 84), "#5AC8FF50", "Ring", ringWidth=5),
+        img("Line 1", (-14, -14), (10, 10), "#7CF9FFB0"),
+        img("Line 2", (6, 4), (8, 8), "#7CF9FF90"),
+        img("Line 3", (24, 20), (6, 6), "#7CF9FF70"),
+        img("Guide Glow", (44, 38), (52, 52), "#7CF9FF55"),
+        img("Guide", (44, 38), (30, 30), "#B8FCFF", "Ring", ringWidth=4),
+        img("Ship", (-36, -34), (26, 26), SHIP),
+    ]),
+    picture("MovingHole", [
+        img("Track", (0, 10), (140, 14), "#B98AFF40", "RoundedRect", cornerRadius=7),
+        img("End L", (-64, 10), (14, 14), "#B98AFF"),
+        img("End R", (64, 10), (14, 14), "#B98AFF"),
+        img("Glow", (-16, 10), (78, 78), "#7A3CFF70"),
+        img("Rim", (-16, 10), (50, 50), "#B983FF", "Ring", ringWidth=5),
+        img("Well", (-16, 10), (40, 40), "#000000"),
+        img("Step 1", (28, 10), (14, 14), "#B983FFB0"),
+        img("Step 2", (46, 10), (10, 10), "#B983FF70"),
+        img("Ship", (26, -48), (24, 24), SHIP),
+    ]),
     picture("Orbit", [
         img("Ring Glow", (0, 0), (120, 120), "#7CF9FF50", "Ring", ringWidth=14),
         img("Ring", (0, 0), (120, 120), "#7CF9FF", "Ring", ringWidth=4),
@@ -119,7 +148,7 @@ def main():
     card_children[-1]["children"][0]["components"][0] = rect((0, 0), (0, 0), (0, 0), (1, 1))
     prefab = {
         "name": "Level Hint",
-        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone, Turret, Orbit or Swipe). The pause panel can show it again.",
+        "comment": "A level's one-time hint: a card in the look of the intro popup that shows the first time the level is played, blocks the slingshot while open, and is remembered once closed. Override LevelHint's Title, Message and Picture (Fuel, BlackHole, Hazards, Lane, Patrol, Drone, Turret, Vortex, MovingHole, Guide, Orbit or Swipe). The pause panel can show it again.",
         "components": [
             {"type": "Canvas", "sortingOrder": 20, "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
             {"type": "LevelHint", "_titleText": {"ref": "Level Hint/Card Rim/Card/Title"},

@@ -12,6 +12,10 @@ Plan: a JSON list of steps, each one of
         control: press at the screen centre (or `from`), move `length` pixels
         in the direction of `swipe` over `frames` frames (default 6, a frame
         is 1/60 s), release there. The kick grows with length / time.
+  {"guide": degrees, "reach": units, "at": frame, "hold": frames}
+        for the guiding control: press `reach` world units from the screen
+        centre in the direction `degrees`, keep the pointer there `hold` frames,
+        release.
 Screen pixels have the origin at the bottom left. `--ppu` is pixels per world
 unit (screen height / (2 * orthographic size)); `--size` the screen size.
 """
@@ -42,6 +46,13 @@ def plan_events(plan, w=720, h=1280, ppu=80.0):
                 t = i / frames
                 events.append({"frame": at + i, "type": "mouse-move", "x": round(x0 + dx * t), "y": round(y0 + dy * t)})
             events.append({"frame": at + frames, "type": "mouse-up", "x": round(x0 + dx), "y": round(y0 + dy)})
+            continue
+        if "guide" in step:
+            angle = math.radians(float(step["guide"]))
+            reach = float(step["reach"]) * ppu
+            x, y = round(w / 2 + math.cos(angle) * reach), round(h / 2 + math.sin(angle) * reach)
+            events.append({"frame": at, "type": "mouse-down", "x": x, "y": y})
+            events.append({"frame": at + max(1, int(step["hold"])), "type": "mouse-up", "x": x, "y": y})
             continue
         angle = math.radians(float(step["kick"]))
         pull = float(step["pull"]) * ppu

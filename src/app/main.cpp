@@ -43,9 +43,11 @@ constexpr const char* kUsage =
     "  --headless         run without a window (fixed frame time, scripted input)\n"
     "  --frames N         stop after N frames (headless default: 600, or every frame of an --input\n"
     "                     script that has frame times)\n"
-    "  --frame-time S     seconds per frame in the headless host (default 1/60)\n"
+    "  --frame-time S     seconds per frame (headless default 1/60; windowed default: the real time\n"
+    "                     between frames)\n"
     "  --input FILE       scripted input (docs/input-script.md); a recorded play replays exactly\n"
-    "                     at the --size it was recorded at\n"
+    "                     at the --size it was recorded at (headless; in a window it plays beside\n"
+    "                     the real input)\n"
     "  --record FILE      windowed: write the play (input events and frame times by frame) to FILE\n"
     "                     as an input script when the game ends\n"
     "  --screenshot FILE  render the last frame to a PNG\n"
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
   std::string scene, input, screenshot, dump, store, record;
   bool headless = false, askPlayer = false;
   int frames = -1, width = 720, height = 1280;
-  double frameTime = 1.0 / 60.0;
+  double frameTime = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -177,7 +179,7 @@ int main(int argc, char** argv) {
   if (headless) {
     wf::HeadlessHost::Options o;
     o.storePath = store;
-    o.frameTime = frameTime;
+    o.frameTime = frameTime > 0 ? frameTime : 1.0 / 60.0;
     o.width = width;
     o.height = height;
     o.asksPlayer = askPlayer;
@@ -209,7 +211,6 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  if (!script.events.empty()) std::fprintf(stderr, "wellflight: --input is used by the headless host only\n");
   wf::WindowedHost::Options o;
   o.storePath = store;
   o.width = width;
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
   o.maxFrames = frames > 0 ? frames : 0;
   o.screenshot = screenshot;
   o.record = record;
+  o.frameTime = frameTime;
+  o.input = script;
   wf::WindowedHost host(o);
   std::string err;
   if (!host.Open(err)) {

@@ -1,5 +1,6 @@
 #include "control/GuidingDetectors.h"
 
+#include "control/ControlSchemes.h"
 #include "hud/PauseMenu.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
@@ -11,6 +12,18 @@ MulticastEvent<GuidingData> BaseGuidingDetector::OnGuiding;
 MulticastEvent<> BaseGuidingDetector::OnGuidingStopped;
 
 DateTime BaseGuidingDetector::Now() { return Runtime::Current()->clock().Now(); }
+
+void BaseGuidingDetector::Awake() {
+  // An inactive popup is found too: it blocks guiding once it is shown.
+  for (IIntroPopup* popup : FindObjectsOfType<IIntroPopup>(true))
+    if (auto* owner = dynamic_cast<Component*>(popup)) popupOwners_.emplace_back(owner);
+}
+
+bool BaseGuidingDetector::IsPopupActive() const {
+  for (const Ref<Component>& popup : popupOwners_)
+    if (Component* owner = popup.get(); owner && owner->gameObject().activeSelf()) return true;
+  return false;
+}
 
 void BaseGuidingDetector::SendGuidingEvent() {
   OnGuiding.Invoke(GuidingData{guidePosition, (Now() - guidingStartTime) * 1000.0});
@@ -26,7 +39,7 @@ void MouseGuidingDetector::Update() {
     isGuiding = false;
     SendGuidingStoppedEvent();
   }
-  if (Input::GetMouseButtonDown(0)) {
+  if (Input::GetMouseButtonDown(0) && !IsPopupActive()) {
     guidingStartTime = Now();
     isGuiding = true;
   }

@@ -3,6 +3,8 @@
 // long it has been held, and announces the release. The guiding processor
 // listens and pulls the ship towards the guide.
 #pragma once
+#include <vector>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -32,12 +34,21 @@ public:
   /// The pointer is held.
   bool isGuiding = false;
 
+  /// Finds the scene's popups (a level's hint card): a press while one is
+  /// open does not guide, as it does not pull the slingshot.
+  void Awake() override;
+
 protected:
   /// Raises OnGuiding with guidePosition and the time held so far.
   void SendGuidingEvent();
   /// Raises OnGuidingStopped.
   void SendGuidingStoppedEvent();
   static DateTime Now();
+  /// Whether a popup is open now.
+  bool IsPopupActive() const;
+
+private:
+  std::vector<Ref<Component>> popupOwners_;
 };
 
 /// Guiding with the mouse (or the primary pointer).
@@ -49,7 +60,8 @@ public:
   template <class F> static void Fields(F& f) { f.Add("zOffset", &MouseGuidingDetector::zOffset); }
 
   /// Press, release, then the guide of this frame. A press and a release in
-  /// the same frame send no guide at all.
+  /// the same frame send no guide at all; a press while a popup is open
+  /// starts none.
   void Update() override;
 };
 

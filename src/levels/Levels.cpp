@@ -15,8 +15,7 @@ constexpr int kStarsPerLevel = 3;
 // group in the order of the group's levels. Each names what the level is about.
 const char* const kIntroTitles[] = {"First Flight", "Fuel Stop", "Gravity Well", "Guide Lanes"};
 const char* const kCircleWorldTitles[] = {"Round Trip", "Orbit Lines", "Ring Road", "Circle Dance", "Full Circle"};
-const char* const kVortexLandTitles[] = {"Into the Vortex", "Twin Wells", "Drifting Dark", "Event Horizon",
-                                         "Maelstrom"};
+const char* const kVortexLandTitles[] = {"First Swirl", "Two Currents", "Drifting Dark", "Steady Hand", "Maelstrom"};
 const char* const kEnemiesTitles[] = {"Night Patrol", "Crossing Guards", "Hunter Drone", "Turret Gate", "Gauntlet"};
 
 struct Catalogue {

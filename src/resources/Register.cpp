@@ -1,4 +1,5 @@
 // Scene-file names of this module's component types.
+#include "platform/host/Hosts.h"
 #include "platform/scene/Fields.h"
 #include "resources/Pickups.h"
 #include "resources/Tank.h"
@@ -13,6 +14,17 @@ void RegisterResourcesTypes() {
   r.Register<UnitsGenerator>("UnitsGenerator");
   r.Register<Exit>("Exit");
   r.Register<Damage>("Damage");
+  // Dumps show what every tank holds ("tanks": {"Fuel": 87}), so tools and
+  // the browser's tests can see fuel spent and stars taken.
+  static bool dumped = false;
+  if (!dumped) {
+    dumped = true;
+    AddDumpExtension([](GameObject& go, nlohmann::json& entry) {
+      for (Tank* tank : go.GetComponents<Tank>())
+        entry["tanks"][std::string(EnumNames<UnitType>::names[static_cast<size_t>(tank->GetUnitType())])] =
+            tank->GetQuantity();
+    });
+  }
 }
 
 }  // namespace wf

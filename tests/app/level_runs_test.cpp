@@ -138,7 +138,8 @@ TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
 }
 
 // The VortexLand levels that have a scene and a winning run, in the order of play.
-const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2"};
+const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4",
+                                   "VortexLand/5"};
 
 // VortexLand as a player reaches it: Intro and Enemies passed with 15 stars in
 // all (exactly the group's price). The groups menu offers VortexLand, the
@@ -301,7 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Enemies, LevelRuns,
                                            LevelRun{"Enemies/5", "groups"}),
                          RunName);
 INSTANTIATE_TEST_SUITE_P(VortexLand, LevelRuns,
-                         ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"}), RunName);
+                         ::testing::Values(LevelRun{"VortexLand/1", "next"}, LevelRun{"VortexLand/2", "next"},
+                                           LevelRun{"VortexLand/3", "next"}, LevelRun{"VortexLand/4", "next"},
+                                           LevelRun{"VortexLand/5", "groups"}),
+                         RunName);
 INSTANTIATE_TEST_SUITE_P(CircleWorld, LevelRuns,
                          ::testing::Values(LevelRun{"CircleWorld/1", "next"}, LevelRun{"CircleWorld/2", "next"},
                                            LevelRun{"CircleWorld/3", "next"}, LevelRun{"CircleWorld/4", "next"},

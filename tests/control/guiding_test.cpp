@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "control/ControlSchemes.h"
 #include "control/GuidingDetectors.h"
 #include "control/GuidingForceProcessor.h"
 #include "flight/Engine.h"
@@ -85,6 +86,33 @@ TEST_F(Guiding, AHeldPointerGuidesEveryFrameAndTheReleaseStopsIt) {
   host.Step();
   EXPECT_EQ(sent.size(), 3u);
   EXPECT_EQ(stopped, 2);
+}
+
+// A card that blocks the controls while its object is active, as a level's
+// hint does.
+struct Card : Component, IIntroPopup {};
+
+TEST_F(Guiding, APressWhileACardIsOpenDoesNotGuide) {
+  GameObject* card = host.runtime().CreateObject("Card");
+  card->AddComponent<Card>();
+  GameObject* go = host.runtime().CreateObject("Guiding behind a card");
+  auto* blocked = go->AddComponent<MouseGuidingDetector>();
+  host.runtime().Destroy(&detector->gameObject());  // only the new detector listens to the pointer
+  host.Step();
+  sent.clear();
+
+  Send(Kind::MouseDown, Screen({1, 1}));  // the tap on the card's button
+  Send(Kind::MouseMove, Screen({1, 1}));
+  EXPECT_FALSE(blocked->isGuiding);
+  EXPECT_TRUE(sent.empty()) << "no guide while the card is open";
+  card->SetActive(false);  // the card closes at the release
+  Send(Kind::MouseUp, Screen({1, 1}));
+  Send(Kind::MouseMove, Screen({1, 1}));
+  EXPECT_TRUE(sent.empty());
+
+  Send(Kind::MouseDown, Screen({1, 1}));
+  EXPECT_TRUE(blocked->isGuiding) << "with the card closed a press guides again";
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(Guiding, TheEnginePaysThePullWithFuelOnlyWhileGuiding) {

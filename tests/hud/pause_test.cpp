@@ -204,7 +204,7 @@ TEST_F(Pause, TheHintButtonShowsTheLevelsHintAgainOverThePausedGame) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
 
   // A level without a hint has no Hint button.
-  Open("Scenes/Levels/VortexLand/1", Progress{}, 720, 1280);
+  Open("Scenes/Levels/VortexLand/2", Progress{}, 720, 1280);
   host().Step();
   EXPECT_EQ(LevelHint::InScene(), nullptr);
   EXPECT_FALSE(Object("HUD/Pause Panel/Card/Hint").activeSelf());

@@ -68,7 +68,7 @@ void ApplyFile(AnalyticsSettings& settings, const std::filesystem::path& file) {
   }
   for (const auto& [key, value] : doc.items()) {
     const auto* field = std::find_if(std::begin(kFields), std::end(kFields),
-                                     [&](const Field& f) { return key == f.fileKey; });
+                                     [&k = key](const Field& f) { return k == f.fileKey; });
     if (field == std::end(kFields)) {
       Debug::LogWarning(name + ": field \"" + key + "\": unknown analytics setting, ignored");
       continue;

@@ -49,7 +49,7 @@ void SetAnalyticsConsent(AnalyticsConsent consent) {
 
 EventUploader::EventUploader(std::string label, std::string table, UploadOptions options, RequestBuilder build)
     : label_(std::move(label)), table_(std::move(table)), options_(std::move(options)), build_(std::move(build)) {
-  transport_ = options_.transport ? options_.transport : std::make_shared<CurlTransport>();
+  transport_ = options_.transport ? options_.transport : DefaultHttpTransport();
   batchLimit_ = std::max<size_t>(options_.batchSize, 1);
   std::lock_guard<std::mutex> lock(Live().mutex);
   Live().all.insert(this);
@@ -94,7 +94,11 @@ void EventUploader::Start() {
   if (GetAnalyticsConsent() == AnalyticsConsent::Declined) ClearLocked();
   pending_ = main_->Count() > 0;
   dueAt_ = Clock::now();
+#if WF_UPLOAD_FROM_PUMP
+  PumpUpload();
+#else
   thread_ = std::thread([this] { Run(); });
+#endif
 }
 
 bool EventUploader::UploadAllowed() { return GetAnalyticsConsent() == AnalyticsConsent::Granted; }
@@ -167,6 +171,18 @@ void EventUploader::BeginFlush() {
 
 bool EventUploader::FinishFlush(Clock::time_point deadline) {
   if (!main_) return false;
+#if WF_UPLOAD_FROM_PUMP
+  // Nothing may wait here: start an attempt past any retry wait and report
+  // what is left now.
+  (void)deadline;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushWanted_ = true;
+  }
+  PumpUpload();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !pending_;
+#else
   bool empty;
   if (!UploadAllowed()) {
     // Nothing may go up before the player agreed: no waiting at the quit.
@@ -181,6 +197,7 @@ bool EventUploader::FinishFlush(Clock::time_point deadline) {
   }
   Pump();
   return empty;
+#endif
 }
 
 bool EventUploader::FlushAll(const std::vector<EventUploader*>& uploaders, double seconds) {
@@ -194,6 +211,9 @@ bool EventUploader::FlushAll(const std::vector<EventUploader*>& uploaders, doubl
 }
 
 void EventUploader::Pump() {
+#if WF_UPLOAD_FROM_PUMP
+  PumpUpload();
+#endif
   std::vector<LogEntry> lines;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -229,21 +249,9 @@ void EventUploader::Run() {
 
 // Called and returns with the lock held; releases it for the request only.
 void EventUploader::Attempt(std::unique_lock<std::mutex>& lock) {
-  const std::string errorBefore = WorkerOutbox().Error();
-  std::vector<OutboxRow> rows = WorkerOutbox().Peek(batchLimit_);
-  if (rows.empty()) {
-    // Unreadable counts as empty: the next event or the next run tries again.
-    if (WorkerOutbox().Error() != errorBefore) Queue(LogKind::Error, WorkerOutbox().Error());
-    pending_ = false;
-    flushWanted_ = false;
-    lastFailed_ = false;
-    ++attempts_;
-    attempted_.notify_all();
-    return;
-  }
-  const int64_t lastId = rows.back().id;
+  std::vector<OutboxRow> rows;
+  if (!TakeBatch(rows)) return;
   lock.unlock();
-
   std::vector<std::string> warnings;
   HttpRequest request = build_(rows, warnings);
   request.timeoutSeconds = options_.requestTimeoutSeconds;
@@ -254,8 +262,67 @@ void EventUploader::Attempt(std::unique_lock<std::mutex>& lock) {
   } else {
     result.status = 204;  // nothing sendable: the rows are simply removed
   }
-
   lock.lock();
+  Settle(rows, result, warnings);
+}
+
+#if WF_UPLOAD_FROM_PUMP
+// The browser's form of Run and Attempt: called from the game thread (Pump,
+// every frame), it starts the next request when one is due and none is on its
+// way, and the answer settles the batch by the same rules when it comes.
+void EventUploader::PumpUpload() {
+  std::vector<OutboxRow> rows;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!started_ || inFlight_ || stop_) return;
+    if (!pending_ && !flushWanted_) return;
+    if (!flushWanted_ && Clock::now() < dueAt_) return;
+    if (!TakeBatch(rows)) return;
+  }
+  std::vector<std::string> warnings;
+  HttpRequest request = build_(rows, warnings);
+  request.timeoutSeconds = options_.requestTimeoutSeconds;
+  if (request.body.empty()) {
+    HttpResult nothing;
+    nothing.status = 204;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Settle(rows, nothing, warnings);
+    return;
+  }
+  inFlight_ = true;
+  // An answer after the uploader is gone is dropped: its rows stay in the
+  // outbox for the next run.
+  std::weak_ptr<bool> alive = alive_;
+  transport_->PostAsync(request, [this, alive, rows = std::move(rows), warnings = std::move(warnings)](
+                                     const HttpResult& result) mutable {
+    if (alive.expired()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_ = false;
+    Settle(rows, result, warnings);
+  });
+}
+#endif
+
+// Takes the next batch, oldest first; false (and the outbox counted as empty)
+// when there is none. Lock held.
+bool EventUploader::TakeBatch(std::vector<OutboxRow>& rows) {
+  const std::string errorBefore = WorkerOutbox().Error();
+  rows = WorkerOutbox().Peek(batchLimit_);
+  if (!rows.empty()) return true;
+  // Unreadable counts as empty: the next event or the next run tries again.
+  if (WorkerOutbox().Error() != errorBefore) Queue(LogKind::Error, WorkerOutbox().Error());
+  pending_ = false;
+  flushWanted_ = false;
+  lastFailed_ = false;
+  ++attempts_;
+  attempted_.notify_all();
+  return false;
+}
+
+// Applies an answer to the batch it was for. Lock held.
+void EventUploader::Settle(const std::vector<OutboxRow>& rows, const HttpResult& result,
+                           std::vector<std::string>& warnings) {
+  const int64_t lastId = rows.back().id;
   for (std::string& warning : warnings) Queue(LogKind::Warning, std::move(warning));
   if (stop_) return;  // the request was abandoned; the rows stay for the next run
   ++attempts_;

@@ -25,6 +25,11 @@
 //  - the destructor abandons a request in flight; what was not confirmed stays
 //    in the outbox for the next run (the server may see a batch twice: every
 //    event carries a stable identity for that).
+//
+// In the browser there are no threads: Pump, called every frame, takes the
+// worker's part, starting one request at a time through the transport's
+// PostAsync, and the answer settles the batch by the same rules. Flush there
+// starts an attempt and returns at once.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -41,6 +46,13 @@
 #include "platform/analytics/HttpTransport.h"
 #include "platform/analytics/Outbox.h"
 #include "platform/core/Log.h"
+
+// The browser build without threads uploads from the game thread's Pump.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define WF_UPLOAD_FROM_PUMP 1
+#else
+#define WF_UPLOAD_FROM_PUMP 0
+#endif
 
 namespace wf {
 
@@ -117,6 +129,13 @@ private:
   // Empties the outbox; with mutex_ held (or before the worker runs).
   void ClearLocked();
   void Attempt(std::unique_lock<std::mutex>& lock);
+  bool TakeBatch(std::vector<OutboxRow>& rows);
+  void Settle(const std::vector<OutboxRow>& rows, const HttpResult& result, std::vector<std::string>& warnings);
+#if WF_UPLOAD_FROM_PUMP
+  void PumpUpload();
+  bool inFlight_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+#endif
   Outbox& WorkerOutbox() { return worker_ ? *worker_ : *main_; }
   void Queue(LogKind kind, std::string message);
   static Clock::duration Seconds(double s);

@@ -186,6 +186,8 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
   return true;
 }
 
+std::shared_ptr<IHttpTransport> DefaultHttpTransport() { return std::make_shared<CurlTransport>(); }
+
 CurlTransport::CurlTransport() = default;
 
 HttpResult CurlTransport::Post(const HttpRequest& request) {

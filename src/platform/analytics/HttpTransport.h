@@ -1,9 +1,11 @@
 // The analytics clients' way out to the network: one POST at a time, behind an
-// interface so that the upload logic does not depend on libcurl. The libcurl
+// interface so that the upload logic does not depend on libcurl (the web build
+// has none: it posts through the browser's fetch). The libcurl
 // transport verifies certificates and refuses plain http except to this
 // machine (loopback), which is what tests use.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +39,22 @@ public:
   /// one request per call; implementations must be safe to call from several
   /// threads at once.
   virtual HttpResult Post(const HttpRequest& request) = 0;
+  /// Starts one POST and returns; `done` gets the answer later, on the thread
+  /// that drives the caller (the browser's main thread, where nothing may wait
+  /// for the network). `request.abort` is not read: the transport's owner
+  /// stops listening instead. The default sends with Post and answers at once.
+  virtual void PostAsync(const HttpRequest& request, std::function<void(const HttpResult&)> done) {
+    done(Post(request));
+  }
 };
 
 /// True when `url` may be used: https to any host, or http to a loopback host
 /// (localhost, 127.0.0.0/8, ::1). `why` gets the reason when false.
 bool IsAllowedUploadUrl(const std::string& url, std::string* why = nullptr);
+
+/// The network of this build: libcurl on desktop, the browser's fetch on the
+/// web (which answers through PostAsync only: see FetchTransport).
+std::shared_ptr<IHttpTransport> DefaultHttpTransport();
 
 /// The real transport over libcurl: certificates and host names verified, no
 /// redirects followed, connection timeout 10 s. libcurl is loaded and

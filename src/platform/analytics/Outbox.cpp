@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/store/Persist.h"
 #include "platform/store/Store.h"
 
 namespace wf {
@@ -129,6 +130,7 @@ bool Outbox::Push(const std::string& name, const std::string& payload, int64_t* 
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  PersistStoreFiles();
   return true;
 }
 
@@ -149,7 +151,10 @@ bool Outbox::RemoveThrough(int64_t id) {
   if (db_ == nullptr) return false;
   Query remove(db_, "DELETE FROM " + table_ + " WHERE id <= ?1");
   remove.BindInt(1, id);
-  if (remove.Step() == SQLITE_DONE) return true;
+  if (remove.Step() == SQLITE_DONE) {
+    PersistStoreFiles();
+    return true;
+  }
   Fail("cannot remove sent events");
   return false;
 }
@@ -176,7 +181,10 @@ bool Outbox::SetMeta(const std::string& key, const std::string& value) {
               "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   query.BindText(1, key);
   query.BindText(2, value);
-  if (query.Step() == SQLITE_DONE) return true;
+  if (query.Step() == SQLITE_DONE) {
+    PersistStoreFiles();
+    return true;
+  }
   Fail("cannot write \"" + key + "\"");
   return false;
 }

@@ -1,7 +1,12 @@
 #include "platform/host/Hosts.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -41,6 +46,15 @@ std::string DefaultStorePath() {
   return p;
 }
 
+namespace {
+std::vector<DumpExtension>& DumpExtensions() {
+  static std::vector<DumpExtension> extensions;
+  return extensions;
+}
+}  // namespace
+
+void AddDumpExtension(DumpExtension extension) { DumpExtensions().push_back(std::move(extension)); }
+
 nlohmann::json DumpWorld(Runtime& rt) {
   using nlohmann::json;
   json doc;
@@ -58,6 +72,7 @@ nlohmann::json DumpWorld(Runtime& rt) {
     o["position"] = {p.x, p.y, p.z};
     o["rotation"] = go->transform().rotation();
     if (auto* rb = go->GetComponent<Rigidbody2D>()) o["velocity"] = {rb->velocity().x, rb->velocity().y};
+    for (const DumpExtension& extend : DumpExtensions()) extend(*go, o);
     objs.push_back(o);
   }
   doc["objects"] = objs;
@@ -159,8 +174,21 @@ bool WindowedHost::Open(std::string& error) {
     error = std::string("SDL cannot start: ") + SDL_GetError();
     return false;
   }
-  sdl_->window = SDL_CreateWindow("Wellflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                  options_.height, SDL_WINDOW_RESIZABLE);
+  int width = options_.width, height = options_.height;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // In the browser the page lays the canvas out (the whole screen inside the
+  // safe areas); the window takes its size, and its pixels follow the screen's
+  // density, so the game draws at the phone's real resolution.
+  double cssW = 0, cssH = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 16 && cssH >= 16) {
+    width = static_cast<int>(cssW);
+    height = static_cast<int>(cssH);
+  }
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  sdl_->window =
+      SDL_CreateWindow("Wellflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!sdl_->window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -183,107 +211,130 @@ bool WindowedHost::Open(std::string& error) {
   return true;
 }
 
-int WindowedHost::Run() {
+// The page's view of the running game, for scripts and the browser tests.
+#ifdef __EMSCRIPTEN__
+namespace {
+WindowedHost* g_webHost = nullptr;
+int g_webFrames = 0;
+// Scripts may hold the game at a frame (wf_web_gate): no frame past it runs
+// until the gate moves on. A test sends its touch while the game waits, so the
+// touch lands in exactly the frame it belongs to, however slow the browser.
+int g_webGate = -1;
+}  // namespace
+#endif
+
+void WindowedHost::Queue(const PointerEvent& e) {
+  runtime_->input().Queue(e);
+  if (!options_.record.empty()) recorder_.Record(e);
+}
+
+bool WindowedHost::RunFrame() {
   Runtime& rt = *runtime_;
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  int frames = 0;
-  bool running = true;
-  bool recording = !options_.record.empty();
-  // Every event the runtime is given is also recorded for the frame it belongs to.
-  auto queue = [&](const PointerEvent& e) {
-    rt.input().Queue(e);
-    if (recording) recorder_.Record(e);
-  };
-  while (running && !rt.quitRequested) {
-    SDL_Event e;
-    // The window's visibility and focus as the events of this frame leave
-    // them: a window manager (or none) may hide and show a new window at once
-    // while it is mapped, and a flicker within one frame is not the player
-    // leaving the game.
-    std::optional<bool> shown, focused;
-    while (SDL_PollEvent(&e)) {
-      float h = static_cast<float>(rt.screenHeight());
-      switch (e.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp, 0,
-                   {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)}});
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID)
-            queue({PointerEvent::Kind::MouseMove, 0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)}});
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          auto kind = e.type == SDL_FINGERDOWN   ? PointerEvent::Kind::TouchDown
-                      : e.type == SDL_FINGERUP   ? PointerEvent::Kind::TouchUp
-                                                 : PointerEvent::Kind::TouchMove;
-          float w = static_cast<float>(rt.screenWidth());
-          queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (!e.key.repeat) {
-            PointerEvent k;
-            k.kind = PointerEvent::Kind::KeyDown;
-            bool known = true;
-            switch (e.key.keysym.sym) {
-              case SDLK_ESCAPE: k.key = KeyCode::Escape; break;
-              case SDLK_BACKSPACE: k.key = KeyCode::Backspace; break;
-              case SDLK_AC_BACK: k.key = KeyCode::AppBack; break;
-              default: known = false; break;
-            }
-            if (known) queue(k);
-          }
-          break;
-        // Phones: the app is leaving the screen or coming back.
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: shown = false; break;
-        case SDL_APP_DIDENTERFOREGROUND: shown = true; break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            shown = false;
-          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            shown = true;
-          } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            int w = 0, hh = 0;
-            SDL_GetRendererOutputSize(sdl_->renderer, &w, &hh);
-            rt.SetScreenSize(w, hh);
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            focused = true;
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            focused = false;
-          }
-          break;
-        default: break;
+  SDL_Event e;
+  // Mouse positions come in window units, touches as fractions of the window,
+  // the game's screen is in the renderer's pixels: more than the window's on a
+  // high-density screen (a phone's browser).
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(sdl_->window, &ww, &wh);
+  float sx = static_cast<float>(rt.screenWidth()) / static_cast<float>(std::max(ww, 1));
+  float sy = static_cast<float>(rt.screenHeight()) / static_cast<float>(std::max(wh, 1));
+  auto scripted = options_.input.events.equal_range(frames_ + 1);
+  for (auto it = scripted.first; it != scripted.second; ++it) Queue(it->second);
+  // The window's visibility and focus as the events of this frame leave
+  // them: a window manager (or none) may hide and show a new window at once
+  // while it is mapped, and a flicker within one frame is not the player
+  // leaving the game.
+  std::optional<bool> shown, focused;
+  while (SDL_PollEvent(&e)) {
+    float h = static_cast<float>(rt.screenHeight());
+    switch (e.type) {
+      case SDL_QUIT: return false;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          Queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp, 0,
+                 {static_cast<float>(e.button.x) * sx, h - static_cast<float>(e.button.y) * sy}});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Queue({PointerEvent::Kind::MouseMove, 0,
+                 {static_cast<float>(e.motion.x) * sx, h - static_cast<float>(e.motion.y) * sy}});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        auto kind = e.type == SDL_FINGERDOWN   ? PointerEvent::Kind::TouchDown
+                    : e.type == SDL_FINGERUP   ? PointerEvent::Kind::TouchUp
+                                               : PointerEvent::Kind::TouchMove;
+        float w = static_cast<float>(rt.screenWidth());
+        Queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
+        break;
       }
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) {
+          PointerEvent k;
+          k.kind = PointerEvent::Kind::KeyDown;
+          bool known = true;
+          switch (e.key.keysym.sym) {
+            case SDLK_ESCAPE: k.key = KeyCode::Escape; break;
+            case SDLK_BACKSPACE: k.key = KeyCode::Backspace; break;
+            case SDLK_AC_BACK: k.key = KeyCode::AppBack; break;
+            default: known = false; break;
+          }
+          if (known) Queue(k);
+        }
+        break;
+      // Phones: the app is leaving the screen or coming back.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: shown = false; break;
+      case SDL_APP_DIDENTERFOREGROUND: shown = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          shown = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          shown = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int w = 0, hh = 0;
+          SDL_GetRendererOutputSize(sdl_->renderer, &w, &hh);
+          rt.SetScreenSize(w, hh);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          focused = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focused = false;
+        }
+        break;
+      default: break;
     }
-    if (shown && *shown != windowShown_) {
-      windowShown_ = *shown;
-      rt.ApplicationPause(!windowShown_);
-    }
-    if (focused && *focused != windowFocused_) {
-      windowFocused_ = *focused;
-      rt.ApplicationFocus(windowFocused_);
-    }
-    if (!running) break;
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last) / static_cast<double>(freq);
-    last = now;
-    rt.Frame(dt);
-    if (recording) recorder_.EndFrame(dt);
-    DrawWorld(rt, sdl_->renderer);
-    SDL_RenderPresent(sdl_->renderer);
-    ++frames;
-    if (options_.maxFrames > 0 && frames >= options_.maxFrames) break;
   }
+  if (shown && *shown != windowShown_) {
+    windowShown_ = *shown;
+    rt.ApplicationPause(!windowShown_);
+  }
+  if (focused && *focused != windowFocused_) {
+    windowFocused_ = *focused;
+    rt.ApplicationFocus(windowFocused_);
+  }
+  Uint64 now = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = now;
+  if (options_.frameTime > 0) dt = options_.frameTime;
+  rt.Frame(dt);
+  if (!options_.record.empty()) recorder_.EndFrame(dt);
+  DrawWorld(rt, sdl_->renderer);
+  SDL_RenderPresent(sdl_->renderer);
+  ++frames_;
+#ifdef __EMSCRIPTEN__
+  g_webFrames = frames_;
+#endif
+  if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) return false;
+  return !rt.quitRequested;
+}
+
+int WindowedHost::Finish() {
+  Runtime& rt = *runtime_;
   rt.ApplicationQuit();
   int rc = 0;
-  if (recording) {
+  if (!options_.record.empty()) {
     std::string err;
     if (!recorder_.script().Save(options_.record, err)) {
       Debug::LogError(err);
@@ -300,4 +351,49 @@ int WindowedHost::Run() {
   return rc;
 }
 
+int WindowedHost::Run() {
+  last_ = SDL_GetPerformanceCounter();
+  frames_ = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser draws from its animation frame: the loop is handed to it and
+  // this call never returns (the host lives on in main's frame, which is kept).
+  g_webHost = this;
+  // The page's address may hold the game from the start (?hold=N, for tests).
+  g_webGate = EM_ASM_INT({ return Module.wfHoldAt >= 0 ? Module.wfHoldAt : -1; });
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* host = static_cast<WindowedHost*>(self);
+        if (g_webGate >= 0 && g_webFrames >= g_webGate) {
+          host->last_ = SDL_GetPerformanceCounter();  // the wait is no game time
+          return;
+        }
+        if (!host->RunFrame()) {
+          emscripten_cancel_main_loop();
+          host->Finish();
+        }
+      },
+      this, 0, 1);
+  return 0;
+#else
+  while (RunFrame()) {
+  }
+  return Finish();
+#endif
+}
+
 }  // namespace wf
+
+#ifdef __EMSCRIPTEN__
+// Hooks the page's scripts call (exported to JavaScript): the same dump as
+// --dump, as JSON text, and the number of frames drawn so far.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* wf_web_dump() {
+  static std::string text;
+  text = wf::g_webHost ? wf::DumpWorld(wf::g_webHost->runtime()).dump() : std::string("null");
+  return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int wf_web_frames() { return wf::g_webFrames; }
+/// Frames run until `frame` frames have been drawn, then wait; -1 lets them run.
+EMSCRIPTEN_KEEPALIVE void wf_web_gate(int frame) { wf::g_webGate = frame; }
+}
+#endif

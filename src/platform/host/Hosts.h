@@ -20,8 +20,15 @@ namespace wf {
 std::string FindContentRoot();
 
 /// Every object of the open scenes (name, tag, active flags, world position,
-/// rotation, body velocity) and the active scene's name and path.
+/// rotation, body velocity, and what the game's dump extensions add) and the
+/// active scene's name and path.
 nlohmann::json DumpWorld(Runtime& runtime);
+
+/// Game state that DumpWorld adds to an object's entry (a tank's units, say):
+/// called for every object dumped. Registered once, at start-up, with the
+/// component types; each registration adds one.
+using DumpExtension = std::function<void(GameObject& object, nlohmann::json& entry)>;
+void AddDumpExtension(DumpExtension extension);
 
 class HeadlessHost {
 public:
@@ -80,6 +87,13 @@ public:
     /// is written here as an input script when Run ends; the headless host
     /// replays it exactly at the same screen size.
     std::string record;
+    /// Seconds of game time per frame; 0: the real time between frames. A
+    /// fixed time makes a scripted play (the browser tests, the benchmark)
+    /// advance the same at any frame rate.
+    double frameTime = 0;
+    /// Scripted input played by frame, beside the real pointer and touches
+    /// (the benchmarks play a level's winning run in a window).
+    InputScript input;
   };
   explicit WindowedHost(Options options);
   ~WindowedHost();
@@ -88,18 +102,27 @@ public:
   Runtime& runtime() { return *runtime_; }
   /// Runs until the window closes, the game quits, or maxFrames have run.
   /// Returns the process exit code (1 when the screenshot or the recording
-  /// cannot be written).
+  /// cannot be written). In the browser the page's animation frame runs the
+  /// frames instead and Run never returns.
   int Run();
   /// The play recorded so far (empty unless Options::record is set).
   const InputScript& recording() const { return recorder_.script(); }
 
 private:
+  /// One frame: events, the runtime's frame, drawing; false when the game ends.
+  bool RunFrame();
+  /// What follows the last frame: quit hooks, the recording and the screenshot.
+  int Finish();
+  void Queue(const PointerEvent& e);
+
   Options options_;
   std::unique_ptr<Runtime> runtime_;
   InputRecorder recorder_;
   // What the game was last told of the window: shown (not minimised, hidden or
   // in the background) and focused.
   bool windowShown_ = true, windowFocused_ = true;
+  unsigned long long last_ = 0;
+  int frames_ = 0;
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };

@@ -223,7 +223,7 @@ public:
       for (auto& [key, v] : j.items()) {
         static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
                                       "components", "children", "comment"};
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+        if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) == std::end(known)) {
           ctx.field = key;
           ctx.Fail("unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or prefab)");
           return nullptr;
@@ -379,7 +379,7 @@ private:
     for (auto& [key, v] : j.items()) {
       static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
                                     "components", "children", "prefab", "overrides", "comment"};
-      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+      if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) == std::end(known)) {
         ctx.field = key;
         return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
       }

@@ -1,4 +1,5 @@
 #include "platform/store/Store.h"
+#include "platform/store/Persist.h"
 
 #include <sqlite3.h>
 
@@ -719,6 +720,7 @@ void KeyValueStore::DeleteAll() {
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE) {
     known_.clear();
+    PersistStoreFiles();
     return;
   }
   const std::string why = sqlite3_errmsg(db_);
@@ -754,6 +756,7 @@ void KeyValueStore::Write(const std::string& key, Change change, const std::stri
   }
   if (WriteChange(key, change) == SQLITE_DONE) {
     known_[key] = change.deleted ? std::nullopt : std::optional<StoredValue>(change.value);
+    PersistStoreFiles();
     return;
   }
   const std::string why = sqlite3_errmsg(db_);
@@ -789,6 +792,7 @@ bool KeyValueStore::FlushPending(std::string& why) {
   pending_.clear();
   wipePending_ = false;
   lastRetryFailure_.clear();
+  PersistStoreFiles();
   return true;
 }
 
