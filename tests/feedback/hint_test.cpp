@@ -81,6 +81,45 @@ TEST_F(Hint, OpensAtTheFirstPlayBlocksTheSlingshotAndStaysClosedOnceClosed) {
   EXPECT_TRUE(SlingshotTakesAPull());
 }
 
+TEST_F(Hint, TheLevelStandsStillWhileTheCardIsOpen) {
+  // Intro/3's ship drifts toward a black hole from the start: not while the
+  // player reads about it.
+  LevelHint* hint = Load("Intro/3");
+  ASSERT_TRUE(hint && hint->IsOpen());
+  GameObject* ship = FindWithTag("Player");
+  ASSERT_NE(ship, nullptr);
+  const Vector3 start = ship->transform().position();
+  const float time = Time::time();
+  host_->StepSeconds(3.0);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(Time::time(), time);
+  EXPECT_EQ(ship->transform().position().y, start.y);
+  hint->Close();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  host_->StepSeconds(1.0);
+  EXPECT_NE(ship->transform().position().y, start.y) << "the pull acts once the card is closed";
+
+  // Shown again from a paused game, it gives back the pause, not full pace;
+  // shown in play, it gives back the play's pace.
+  struct Case {
+    float before;
+  };
+  for (const Case c : {Case{0.0f}, Case{1.0f}}) {
+    Time::SetTimeScale(c.before);
+    hint->Show();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    hint->Show();  // twice: still one hold
+    hint->Close();
+    EXPECT_EQ(Time::timeScale(), c.before);
+  }
+
+  // A level restarted with the card open starts at full pace.
+  hint->Show();
+  hint = Load("Intro/3");
+  ASSERT_TRUE(hint && !hint->IsOpen());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(Hint, EachLevelRemembersItsOwnHint) {
   Prefs::SetInt("hint.seen.Intro/2", 1);
   LevelHint* hint = Load("Intro/3");
