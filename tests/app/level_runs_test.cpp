@@ -10,6 +10,7 @@
 
 #include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
+#include "feedback/LevelHint.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
 #include "menus/LevelUIController.h"
@@ -85,6 +86,27 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
 
 // The whole Intro in one saved game, then the groups menu as the player finds
 // it: Intro done with every star, Enemies for sale, the rest out of reach.
+// Time to act: left alone once its hint is closed, a level neither hurts the
+// ship in its first 5 s nor carries it off (into a black hole) in its first 10.
+TEST_P(LevelRuns, LeftAloneTheShipIsNeitherHurtNorCarriedOffAtTheStart) {
+  std::string err;
+  ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + std::string(GetParam().level), &err)) << err;
+  host_->Step(1);
+  if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Close();
+  GameObject* ship = FindWithTag("Player");
+  ASSERT_NE(ship, nullptr);
+  PlayerTank* health = FindPlayerTank(ship, UnitType::Health);
+  ASSERT_NE(health, nullptr);
+  const float hearts = health->Quantity;
+  const Vector2 start(ship->transform().position());
+  host_->StepSeconds(5.0);
+  EXPECT_EQ(health->Quantity, hearts) << "hurt before the player could act";
+  host_->StepSeconds(5.0);
+  ASSERT_TRUE(ship->activeInHierarchy());
+  EXPECT_LT(Vector2::Distance(Vector2(ship->transform().position()), start), 2.0f)
+      << "the ship was carried off before the player could act";
+}
+
 TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
   test::QuietGame quiet;
   {
