@@ -56,6 +56,12 @@ void LevelHint::Show() {
 
 void LevelHint::OnDestroy() { Release(); }
 
+float LevelHint::TakeOverHold() {
+  if (!holding_) return Time::timeScale();
+  holding_ = false;
+  return resumeAt_;
+}
+
 void LevelHint::Hold(float resumeAt) {
   if (holding_) return;
   holding_ = true;

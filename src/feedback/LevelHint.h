@@ -66,6 +66,10 @@ public:
   bool IsOpen() const;
   /// A card destroyed while open (the level restarted) gives the time back.
   void OnDestroy() override;
+  /// For a pause that opens over the card: the card lets go of the time and
+  /// returns the pace the pause should give back when it resumes (the level's
+  /// own, not the card's standstill). Without a hold: the time scale now.
+  float TakeOverHold();
 
   /// The back key closes an open card as its button does; the card answers
   /// above the pause panel that it may be shown over.

@@ -7,6 +7,7 @@
 #include "tests/GameTestSupport.h"
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
+#include "hud/PauseMenu.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
@@ -118,6 +119,33 @@ TEST_F(Hint, TheLevelStandsStillWhileTheCardIsOpen) {
   hint = Load("Intro/3");
   ASSERT_TRUE(hint && !hint->IsOpen());
   EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Hint, APauseOverTheOpenCardKeepsTheTimeUntilBothAreGone) {
+  // The window loses focus while the first card is up: the pause opens over it.
+  struct Case {
+    const char* what;
+    bool resumeFirst;  // the back key resumes before the card is closed
+  };
+  for (const Case c : {Case{"card closed, then resumed", false}, Case{"resumed, then card closed", true}}) {
+    SCOPED_TRACE(c.what);
+    Prefs::DeleteKey("hint.seen.Intro/3");
+    LevelHint* hint = Load("Intro/3");
+    PauseMenu* pause = PauseMenu::Find();
+    ASSERT_TRUE(hint && hint->IsOpen() && pause);
+    pause->OnApplicationFocus(false);
+    ASSERT_TRUE(PauseMenu::IsGamePaused());
+    if (c.resumeFirst) {
+      pause->Resume();
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "the card still holds the time";
+      hint->Close();
+    } else {
+      hint->Close();
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
+      pause->Resume();
+    }
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
 }
 
 TEST_F(Hint, EachLevelRemembersItsOwnHint) {
