@@ -36,17 +36,43 @@ void LevelHint::Fill() {
 
 void LevelHint::Awake() {
   Fill();
-  if (WasSeen()) gameObject().SetActive(false);
+  if (WasSeen())
+    gameObject().SetActive(false);
+  else
+    Hold(1);  // a level starts at full pace, whatever the last scene left
 }
 
 void LevelHint::Close() {
   Prefs::SetInt(StoreKey(), 1);
   gameObject().SetActive(false);
+  Release();
 }
 
 void LevelHint::Show() {
   Fill();
   gameObject().SetActive(true);
+  Hold(Time::timeScale());  // from the pause panel: back to its pause when closed
+}
+
+void LevelHint::OnDestroy() { Release(); }
+
+float LevelHint::TakeOverHold() {
+  if (!holding_) return Time::timeScale();
+  holding_ = false;
+  return resumeAt_;
+}
+
+void LevelHint::Hold(float resumeAt) {
+  if (holding_) return;
+  holding_ = true;
+  resumeAt_ = resumeAt;
+  Time::SetTimeScale(0);
+}
+
+void LevelHint::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  Time::SetTimeScale(resumeAt_);
 }
 
 bool LevelHint::IsOpen() const { return gameObject().activeInHierarchy(); }

@@ -2,7 +2,8 @@
 // player about what is new in the level (fuel, black holes, enemies, ...). It
 // shows the first time the level is played and blocks the slingshot while it
 // is open; once closed it stays closed in later plays, and the pause panel can
-// bring it back.
+// bring it back. While the card is open the level's time stands still (time
+// scale 0): nothing drifts, falls or chases while the player reads.
 //
 // The saved game remembers a closed hint under "hint.seen.<level full name>"
 // (for example "hint.seen.Intro/3"), integer 1; a hint with a `Key` of its own
@@ -63,6 +64,12 @@ public:
   void Show();
   /// Whether the card is open now.
   bool IsOpen() const;
+  /// A card destroyed while open (the level restarted) gives the time back.
+  void OnDestroy() override;
+  /// For a pause that opens over the card: the card lets go of the time and
+  /// returns the pace the pause should give back when it resumes (the level's
+  /// own, not the card's standstill). Without a hold: the time scale now.
+  float TakeOverHold();
 
   /// The back key closes an open card as its button does; the card answers
   /// above the pause panel that it may be shown over.
@@ -72,6 +79,12 @@ public:
 
 private:
   void Fill();
+  /// Stops the level's time until Release; `resumeAt` is the pace to give back.
+  void Hold(float resumeAt);
+  void Release();
+
+  bool holding_ = false;
+  float resumeAt_ = 1;
 };
 
 }  // namespace wf

@@ -51,7 +51,11 @@ bool PauseMenu::CanPause() const {
 void PauseMenu::Open() {
   if (open_ || !CanPause()) return;
   open_ = true;
-  savedTimeScale_ = Time::timeScale();
+  // A hint card open at the level's start already holds the time: the pause
+  // takes the hold over, so closing the card leaves the game paused and
+  // resuming gives back the level's pace, not the card's standstill.
+  LevelHint* hint = LevelHint::InScene();
+  savedTimeScale_ = hint ? hint->TakeOverHold() : Time::timeScale();
   Time::SetTimeScale(0);
   // Effects added to the HUD meanwhile (a collecting flight) come after the
   // panel in the hierarchy; the panel goes on top of them.
@@ -64,6 +68,9 @@ void PauseMenu::Resume() {
   open_ = false;
   SetFader(false);
   Time::SetTimeScale(savedTimeScale_);
+  // Resumed (by the back key) with a hint card still open: the card holds the
+  // time again until it is closed.
+  if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Show();
 }
 
 void PauseMenu::Leave() {

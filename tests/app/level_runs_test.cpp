@@ -4,13 +4,17 @@
 // breaks a level (a moved star, a stronger black hole, a costlier kick) fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
+#include "enemies/PatrolMover.h"
+#include "feedback/LevelHint.h"
 #include "hud/VictoryScreenController.h"
+#include "levels/LevelArea.h"
 #include "levels/Levels.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
@@ -85,6 +89,60 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
 
 // The whole Intro in one saved game, then the groups menu as the player finds
 // it: Intro done with every star, Enemies for sale, the rest out of reach.
+// Time to act: left alone once its hint is closed, a level neither hurts the
+// ship in its first 5 s nor carries it off (into a black hole) in its first 10.
+TEST_P(LevelRuns, LeftAloneTheShipIsNeitherHurtNorCarriedOffAtTheStart) {
+  std::string err;
+  ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + std::string(GetParam().level), &err)) << err;
+  host_->Step(1);
+  if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Close();
+  GameObject* ship = FindWithTag("Player");
+  ASSERT_NE(ship, nullptr);
+  PlayerTank* health = FindPlayerTank(ship, UnitType::Health);
+  ASSERT_NE(health, nullptr);
+  const float hearts = health->Quantity;
+  const Vector2 start(ship->transform().position());
+  host_->StepSeconds(5.0);
+  EXPECT_EQ(health->Quantity, hearts) << "hurt before the player could act";
+  host_->StepSeconds(5.0);
+  ASSERT_TRUE(ship->activeInHierarchy());
+  EXPECT_LT(Vector2::Distance(Vector2(ship->transform().position()), start), 2.0f)
+      << "the ship was carried off before the player could act";
+}
+
+// Each level of the first two groups declares its area, and the area holds all
+// its content with room to swing round it: every collider, horizon and path
+// point, and every place a patrol goes.
+TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
+  test::QuietGame quiet;
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  HeadlessHost host(o);
+  const float kRoom = 3;
+  for (const char* level : {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3",
+                            "Enemies/4", "Enemies/5"}) {
+    SCOPED_TRACE(level);
+    std::string err;
+    ASSERT_TRUE(host.LoadScene(std::string("Scenes/Levels/") + level, &err)) << err;
+    host.Step(1);
+    auto areas = FindObjectsOfType<LevelArea>();
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_TRUE(areas[0]->IsValid());
+    const WorldRect area = areas[0]->Rect();
+    WorldRect content;
+    ASSERT_TRUE(LevelArea::ContentBounds(content));
+    auto holds = [&](Vector2 p) { return area.Contains(p - Vector2(kRoom, kRoom)) && area.Contains(p + Vector2(kRoom, kRoom)); };
+    EXPECT_TRUE(holds(content.min) && holds(content.max))
+        << "content from (" << content.min.x << ", " << content.min.y << ") to (" << content.max.x << ", "
+        << content.max.y << ")";
+    for (PatrolMover* patrol : FindObjectsOfType<PatrolMover>())
+      for (int i = 0; i <= 100; ++i) {
+        const Vector2 p = patrol->PositionAt(i * 2 * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
+        EXPECT_TRUE(holds(p)) << patrol->gameObject().name << " at (" << p.x << ", " << p.y << ")";
+      }
+  }
+}
+
 TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
   test::QuietGame quiet;
   {

@@ -7,6 +7,7 @@
 #include "tests/GameTestSupport.h"
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
+#include "hud/PauseMenu.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
@@ -79,6 +80,72 @@ TEST_F(Hint, OpensAtTheFirstPlayBlocksTheSlingshotAndStaysClosedOnceClosed) {
   EXPECT_FALSE(SlingshotTakesAPull());
   hint->Close();
   EXPECT_TRUE(SlingshotTakesAPull());
+}
+
+TEST_F(Hint, TheLevelStandsStillWhileTheCardIsOpen) {
+  // Intro/3's ship drifts toward a black hole from the start: not while the
+  // player reads about it.
+  LevelHint* hint = Load("Intro/3");
+  ASSERT_TRUE(hint && hint->IsOpen());
+  GameObject* ship = FindWithTag("Player");
+  ASSERT_NE(ship, nullptr);
+  const Vector3 start = ship->transform().position();
+  const float time = Time::time();
+  host_->StepSeconds(3.0);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(Time::time(), time);
+  EXPECT_EQ(ship->transform().position().y, start.y);
+  hint->Close();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  host_->StepSeconds(1.0);
+  EXPECT_NE(ship->transform().position().y, start.y) << "the pull acts once the card is closed";
+
+  // Shown again from a paused game, it gives back the pause, not full pace;
+  // shown in play, it gives back the play's pace.
+  struct Case {
+    float before;
+  };
+  for (const Case c : {Case{0.0f}, Case{1.0f}}) {
+    Time::SetTimeScale(c.before);
+    hint->Show();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    hint->Show();  // twice: still one hold
+    hint->Close();
+    EXPECT_EQ(Time::timeScale(), c.before);
+  }
+
+  // A level restarted with the card open starts at full pace.
+  hint->Show();
+  hint = Load("Intro/3");
+  ASSERT_TRUE(hint && !hint->IsOpen());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Hint, APauseOverTheOpenCardKeepsTheTimeUntilBothAreGone) {
+  // The window loses focus while the first card is up: the pause opens over it.
+  struct Case {
+    const char* what;
+    bool resumeFirst;  // the back key resumes before the card is closed
+  };
+  for (const Case c : {Case{"card closed, then resumed", false}, Case{"resumed, then card closed", true}}) {
+    SCOPED_TRACE(c.what);
+    Prefs::DeleteKey("hint.seen.Intro/3");
+    LevelHint* hint = Load("Intro/3");
+    PauseMenu* pause = PauseMenu::Find();
+    ASSERT_TRUE(hint && hint->IsOpen() && pause);
+    pause->OnApplicationFocus(false);
+    ASSERT_TRUE(PauseMenu::IsGamePaused());
+    if (c.resumeFirst) {
+      pause->Resume();
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "the card still holds the time";
+      hint->Close();
+    } else {
+      hint->Close();
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
+      pause->Resume();
+    }
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
 }
 
 TEST_F(Hint, EachLevelRemembersItsOwnHint) {

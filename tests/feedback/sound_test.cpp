@@ -7,6 +7,7 @@
 
 #include "tests/GameTestSupport.h"
 #include "control/SlingshotForceProcessor.h"
+#include "feedback/LevelHint.h"
 #include "feedback/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/host/Hosts.h"
@@ -33,6 +34,8 @@ protected:
     std::string err;
     ASSERT_TRUE(host->LoadScene("Scenes/Levels/" + level, &err)) << err;
     host->Step(2);
+    // The level's first hint card holds its time: these cases play past it.
+    if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Close();
     ship = FindWithTag("Player");
     ASSERT_NE(ship, nullptr);
     recorder->requests.clear();

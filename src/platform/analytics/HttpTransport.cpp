@@ -65,6 +65,29 @@ struct CurlApi {
   std::string error;
 };
 
+// Requests under way, and whether libcurl was let go at exit. The exit-time
+// cleanup runs only while no request is under way (one still running at exit
+// keeps libcurl as it is), and any request after it is refused.
+std::mutex gUseMutex;
+int gInFlight = 0;
+bool gClosed = false;
+
+struct InFlight {
+  bool ok = false;
+  InFlight() {
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    ok = !gClosed;
+    if (ok) ++gInFlight;
+  }
+  ~InFlight() {
+    if (!ok) return;
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    --gInFlight;
+  }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
+
 const CurlApi& Curl() {
   static CurlApi api;
   static std::once_flag once;
@@ -104,9 +127,14 @@ const CurlApi& Curl() {
       api.error = "libcurl cannot be initialised";
       return;
     }
-    // The uploads end before the process does (their threads are joined),
-    // so libcurl and the TLS library under it can let go of what they hold.
-    std::atexit([] { api.global_cleanup(); });
+    // At exit libcurl and the TLS library under it let go of what they hold,
+    // unless a request is still under way then.
+    std::atexit([] {
+      std::lock_guard<std::mutex> lock(gUseMutex);
+      if (gInFlight > 0) return;
+      gClosed = true;
+      api.global_cleanup();
+    });
     // The TLS library kept per-thread state of its start-up on this thread,
     // which is not the one it lives on afterwards: let it go now (what later
     // calls need is made again and freed when the thread ends).
@@ -200,6 +228,11 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
   const CurlApi& api = Curl();
   if (!api.error.empty()) {
     result.error = api.error;
+    return result;
+  }
+  const InFlight inFlight;
+  if (!inFlight.ok) {
+    result.error = "libcurl is closed: the game is ending";
     return result;
   }
   if (!CurlAllows(api, request.url)) {
