@@ -195,6 +195,42 @@ TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
   }
 }
 
+namespace {
+
+// The groups menu's tile of `group`, or null.
+LevelsGroupUIController* GroupTile(LevelGroup group) {
+  for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
+    if (t->_group == group) return t;
+  return nullptr;
+}
+
+// In the groups menu shown by `host`: the tile of `group` offers the group
+// (`why` says why it must), its unlock buys it (the paid list then ends with
+// `paidSuffix`), the opened tile leads to the group's levels menu and its tile
+// of `first` starts that level.
+void UnlockGroupAndStartFirstLevel(HeadlessHost& host, LevelGroup group, const char* why, const char* paidSuffix,
+                                   const char* levelsMenu, const char* first) {
+  LevelsGroupUIController* tile = GroupTile(group);
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(tile->_readyToUnlockGroup->activeSelf()) << why;
+  Button* unlock = tile->_readyToUnlockGroup->GetComponentInChildren<Button>();
+  ASSERT_NE(unlock, nullptr);
+  unlock->Press();
+  EXPECT_TRUE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).ends_with(paidSuffix));
+  host.StepSeconds(1.2);  // the lock drops
+  ASSERT_TRUE(tile->_openedGroup->activeSelf());
+  tile->OpenLevelsMenu();
+  host.Step(2);
+  ASSERT_EQ(SceneManager::GetActiveScene().path, levelsMenu);
+  LevelUIController* firstTile = nullptr;
+  for (auto* t : FindObjectsOfType<LevelUIController>())
+    if (t->_levelId == LevelId(first)) firstTile = t;
+  ASSERT_NE(firstTile, nullptr);
+  firstTile->StartLevel();
+}
+
+}  // namespace
+
 // The VortexLand levels that have a scene and a winning run, in the order of play.
 const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4",
                                    "VortexLand/5"};
@@ -224,28 +260,9 @@ TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
   std::string err;
   ASSERT_TRUE(host.LoadScene("LevelGroupsMenu", &err)) << err;
   host.Step(2);
-  auto tile = [](LevelGroup g) -> LevelsGroupUIController* {
-    for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
-      if (t->_group == g) return t;
-    return nullptr;
-  };
-  LevelsGroupUIController* vortex = tile(LevelGroup::VortexLand);
-  ASSERT_NE(vortex, nullptr);
-  ASSERT_TRUE(vortex->_readyToUnlockGroup->activeSelf()) << "15 stars buy VortexLand";
-  Button* unlock = vortex->_readyToUnlockGroup->GetComponentInChildren<Button>();
-  ASSERT_NE(unlock, nullptr);
-  unlock->Press();
-  EXPECT_TRUE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).ends_with(";Enemies;VortexLand"));
-  host.StepSeconds(1.2);  // the lock drops
-  ASSERT_TRUE(vortex->_openedGroup->activeSelf());
-  vortex->OpenLevelsMenu();
-  host.Step(2);
-  ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/VortexLand/LevelsMenu.json");
-  LevelUIController* first = nullptr;
-  for (auto* t : FindObjectsOfType<LevelUIController>())
-    if (t->_levelId == LevelId("VortexLand/1")) first = t;
-  ASSERT_NE(first, nullptr);
-  first->StartLevel();
+  UnlockGroupAndStartFirstLevel(host, LevelGroup::VortexLand, "15 stars buy VortexLand", ";Enemies;VortexLand",
+                                "Assets/Scenes/Levels/VortexLand/LevelsMenu.json", "VortexLand/1");
+  if (HasFatalFailure()) return;
 
   for (const char* level : kVortexLand) {
     SCOPED_TRACE(level);
@@ -288,28 +305,9 @@ TEST(WholeEnemies, UnlockedAfterTheIntroEveryRunEndsWithThreeStarsAndLeadsOnToVo
   std::string err;
   ASSERT_TRUE(host.LoadScene("LevelGroupsMenu", &err)) << err;
   host.Step(2);
-  auto tile = [](LevelGroup g) -> LevelsGroupUIController* {
-    for (auto* t : FindObjectsOfType<LevelsGroupUIController>())
-      if (t->_group == g) return t;
-    return nullptr;
-  };
-  LevelsGroupUIController* enemies = tile(LevelGroup::Enemies);
-  ASSERT_NE(enemies, nullptr);
-  ASSERT_TRUE(enemies->_readyToUnlockGroup->activeSelf()) << "the Intro's 12 stars buy Enemies";
-  Button* unlock = enemies->_readyToUnlockGroup->GetComponentInChildren<Button>();
-  ASSERT_NE(unlock, nullptr);
-  unlock->Press();
-  EXPECT_TRUE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).ends_with("Enemies"));
-  host.StepSeconds(1.2);  // the lock drops
-  ASSERT_TRUE(enemies->_openedGroup->activeSelf());
-  enemies->OpenLevelsMenu();
-  host.Step(2);
-  ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/Enemies/LevelsMenu.json");
-  LevelUIController* first = nullptr;
-  for (auto* t : FindObjectsOfType<LevelUIController>())
-    if (t->_levelId == LevelId("Enemies/1")) first = t;
-  ASSERT_NE(first, nullptr);
-  first->StartLevel();
+  UnlockGroupAndStartFirstLevel(host, LevelGroup::Enemies, "the Intro's 12 stars buy Enemies", "Enemies",
+                                "Assets/Scenes/Levels/Enemies/LevelsMenu.json", "Enemies/1");
+  if (HasFatalFailure()) return;
 
   for (const char* level : {"Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"}) {
     SCOPED_TRACE(level);
@@ -337,11 +335,11 @@ TEST(WholeEnemies, UnlockedAfterTheIntroEveryRunEndsWithThreeStarsAndLeadsOnToVo
   victory->OpenLevelGrups();
   host.Step(2);
   ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
-  LevelsGroupUIController* vortex = tile(LevelGroup::VortexLand);
+  LevelsGroupUIController* vortex = GroupTile(LevelGroup::VortexLand);
   ASSERT_NE(vortex, nullptr);
   EXPECT_TRUE(vortex->_readyToUnlockGroup->activeSelf()) << "VortexLand is for sale, not yet bought";
   EXPECT_FALSE(vortex->_openedGroup->activeSelf());
-  EXPECT_EQ(tile(LevelGroup::Enemies)->_starsText->text, "15/15");
+  EXPECT_EQ(GroupTile(LevelGroup::Enemies)->_starsText->text, "15/15");
 }
 
 std::string RunName(const ::testing::TestParamInfo<LevelRun>& info) {

@@ -62,12 +62,6 @@ void VisitTree(const Transform& t, int& depth, const std::function<void(Graphic&
 
 }  // namespace
 
-std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() {
-  std::vector<Canvas*> out;
-  CanvasesInDrawOrder(out);
-  return out;
-}
-
 void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) {
   out.clear();
   Runtime* rt = Runtime::Current();

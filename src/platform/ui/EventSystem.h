@@ -69,8 +69,7 @@ public:
   static void SetSelectedGameObject(GameObject* go);
 
   /// Root canvases of the current runtime, in draw order (lowest first).
-  static std::vector<Canvas*> CanvasesInDrawOrder();
-  /// The same into `out` (emptied first), for callers that keep their list.
+  /// Written into `out` (emptied first), which callers keep from frame to frame.
   static void CanvasesInDrawOrder(std::vector<Canvas*>& out);
   /// Visits the graphics of a canvas in draw order with their depth; inactive
   /// objects and disabled graphics are skipped.
