@@ -5,7 +5,7 @@
 #include "hud/LevelStarsUIController.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {
