@@ -52,10 +52,18 @@ struct CurlApi {
   decltype(&curl_global_cleanup) global_cleanup = nullptr;
   decltype(&curl_easy_init) easy_init = nullptr;
   decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_perform) easy_perform = nullptr;
   decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&curl_easy_strerror) easy_strerror = nullptr;
   decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_strerror) multi_strerror = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
   decltype(&curl_slist_append) slist_append = nullptr;
   decltype(&curl_slist_free_all) slist_free_all = nullptr;
   decltype(&curl_url) url = nullptr;
@@ -109,10 +117,18 @@ const CurlApi& Curl() {
     bind(api.global_cleanup, "curl_global_cleanup");
     bind(api.easy_init, "curl_easy_init");
     bind(api.easy_setopt, "curl_easy_setopt");
-    bind(api.easy_perform, "curl_easy_perform");
     bind(api.easy_getinfo, "curl_easy_getinfo");
     bind(api.easy_strerror, "curl_easy_strerror");
     bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_poll, "curl_multi_poll");
+    bind(api.multi_wakeup, "curl_multi_wakeup");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_strerror, "curl_multi_strerror");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
     bind(api.slist_append, "curl_slist_append");
     bind(api.slist_free_all, "curl_slist_free_all");
     bind(api.url, "curl_url");
@@ -173,9 +189,47 @@ bool CurlAllows(const CurlApi& api, const std::string& url) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-int CheckAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* abort = static_cast<const std::atomic<bool>*>(flag);
-  return abort != nullptr && abort->load() ? 1 : 0;
+// Runs one prepared easy handle to its end through a multi handle of its own,
+// so that the wait for the network can be cut short: `abort`'s Raise wakes
+// curl_multi_poll at once. Empty when the transfer ended (its code in `rc`),
+// else why it did not.
+std::string RunTransfer(const CurlApi& api, CURL* curl, const AbortSignal* abort, CURLcode& rc) {
+  CURLM* multi = api.multi_init();
+  if (multi == nullptr) return "cannot start libcurl";
+  std::string error;
+  if (const CURLMcode added = api.multi_add_handle(multi, curl); added != CURLM_OK) {
+    error = api.multi_strerror(added);
+  } else {
+    {
+      // Gone before the multi handle is: Raise never wakes a freed handle.
+      const AbortSignal::Listener listener(abort, [&api, multi] { api.multi_wakeup(multi); });
+      while (true) {
+        int running = 0;
+        CURLMcode mc = api.multi_perform(multi, &running);
+        if (mc == CURLM_OK && running == 0) {
+          int left = 0;
+          rc = CURLE_GOT_NOTHING;
+          while (CURLMsg* msg = api.multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) rc = msg->data.result;
+          }
+          break;
+        }
+        if (abort != nullptr && abort->Raised()) {
+          error = "abandoned: the game is ending";
+          break;
+        }
+        // libcurl shortens the wait to its own next timeout (connect, request).
+        if (mc == CURLM_OK) mc = api.multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK) {
+          error = api.multi_strerror(mc);
+          break;
+        }
+      }
+    }
+    api.multi_remove_handle(multi, curl);
+  }
+  api.multi_cleanup(multi);
+  return error;
 }
 
 }  // namespace
@@ -268,14 +322,12 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
   if (request.timeoutSeconds > 0) {
     api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
   }
-  if (request.abort != nullptr) {
-    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbort);
-    api.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abort));
-  }
 
-  const CURLcode rc = api.easy_perform(curl);
-  if (rc == CURLE_OK) {
+  CURLcode rc = CURLE_OK;
+  const std::string stopped = RunTransfer(api, curl, request.abort, rc);
+  if (!stopped.empty()) {
+    result.error = stopped;
+  } else if (rc == CURLE_OK) {
     long status = 0;
     api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
