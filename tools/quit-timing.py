@@ -10,7 +10,8 @@ clients have a request parked at the server, then asks the game to quit.
   tools/quit-timing.py build/release/wellflight [--runs 10]
 
 Prints each run, then the median and the worst, in seconds. Also checks that
-the events of every run are still in the outbox afterwards (nothing lost).
+the events of every run are still in the outbox afterwards (nothing lost), and
+shows a sanitizer's report when the game is a sanitized build.
 """
 import argparse
 import os
@@ -131,6 +132,10 @@ def one_run(game, server, scene):
         seconds = time.monotonic() - began
         log.close()
         left = waiting_events(store)
+        with open(os.path.join(folder, "log.txt")) as f:
+            text = f.read()
+        if "Sanitizer" in text:
+            print(text[text.index("==") if "==" in text else 0:][:3000])
         return seconds, rc, left
 
 
@@ -138,7 +143,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
     parser.add_argument("--runs", type=int, default=10)
-    parser.add_argument("--scene", default="Levels/Intro/1",
+    parser.add_argument("--scene", default="Scenes/Levels/Intro/1",
                         help="scene to start in (a level, so that both clients post); '' for the menu")
     args = parser.parse_args()
     server = HangingServer()

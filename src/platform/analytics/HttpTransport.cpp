@@ -4,9 +4,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace wf {
 namespace {
@@ -75,12 +80,34 @@ struct CurlApi {
   std::string error;
 };
 
-// Requests under way, and whether libcurl was let go at exit. The exit-time
-// cleanup runs only while no request is under way (one still running at exit
-// keeps libcurl as it is), and any request after it is refused.
+// The TLS library under libcurl (OpenSSL), when it is that one. Left to
+// itself it frees everything from an atexit handler of its own, which runs
+// before the analytics clients' destructors end their upload threads: a
+// request still under way then crashes in freed state, and every upload
+// thread's own TLS state is lost (a leak report in a sanitized run). So its
+// handler is turned off, each request lets go of its thread's TLS state when
+// it ends, and the exit-time cleanup below frees the library once no request
+// is under way.
+struct TlsApi {
+  int (*init_crypto)(uint64_t, const void*) = nullptr;
+  void (*cleanup)() = nullptr;
+  void (*thread_stop)() = nullptr;
+};
+constexpr uint64_t kTlsInitNoAtexit = 0x00080000;  // OPENSSL_INIT_NO_ATEXIT
+
+// Longest wait at exit for requests under way to notice the end (they are
+// woken at once; one in the middle of loading certificates finishes that).
+constexpr auto kExitWait = std::chrono::milliseconds(500);
+
+// Requests under way, their multi handles (to wake them), and whether libcurl
+// was let go at exit. The exit-time cleanup ends the requests under way, waits
+// a moment for them, and frees libcurl and the TLS library only once none is
+// left (else both stay as they are); any request after it is refused.
 std::mutex gUseMutex;
+std::condition_variable gIdle;
 int gInFlight = 0;
-bool gClosed = false;
+std::set<CURLM*> gWaiting;
+std::atomic<bool> gClosed{false};
 
 struct InFlight {
   bool ok = false;
@@ -93,10 +120,16 @@ struct InFlight {
     if (!ok) return;
     std::lock_guard<std::mutex> lock(gUseMutex);
     --gInFlight;
+    gIdle.notify_all();
   }
   InFlight(const InFlight&) = delete;
   InFlight& operator=(const InFlight&) = delete;
 };
+
+TlsApi& Tls() {
+  static TlsApi tls;
+  return tls;
+}
 
 const CurlApi& Curl() {
   static CurlApi api;
@@ -140,24 +173,38 @@ const CurlApi& Curl() {
       api.error = "libcurl lacks functions the game needs";
       return;
     }
+    // Found through libcurl's own dependencies; all three or none.
+    TlsApi& tls = Tls();
+    tls.init_crypto = reinterpret_cast<decltype(tls.init_crypto)>(dlsym(lib, "OPENSSL_init_crypto"));
+    tls.cleanup = reinterpret_cast<decltype(tls.cleanup)>(dlsym(lib, "OPENSSL_cleanup"));
+    tls.thread_stop = reinterpret_cast<decltype(tls.thread_stop)>(dlsym(lib, "OPENSSL_thread_stop"));
+    if (tls.init_crypto == nullptr || tls.cleanup == nullptr || tls.thread_stop == nullptr) tls = TlsApi{};
+    // Before libcurl starts it: the first start decides whether it keeps its
+    // own exit handler (when something in the process started it before, that
+    // one's choice stands, and so does its handler, which then runs late
+    // enough).
+    if (tls.init_crypto != nullptr) tls.init_crypto(kTlsInitNoAtexit, nullptr);
     // Once per process, before any other libcurl call (guarded by the once flag).
     if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       api.error = "libcurl cannot be initialised";
       return;
     }
-    // At exit libcurl and the TLS library under it let go of what they hold,
-    // unless a request is still under way then.
+    // Registered after the game's analytics clients were made, so it runs
+    // before their destructors: requests under way are ended here, and their
+    // threads, joined later, no longer hold anything of libcurl's or the TLS
+    // library's.
     std::atexit([] {
-      std::lock_guard<std::mutex> lock(gUseMutex);
-      if (gInFlight > 0) return;
+      std::unique_lock<std::mutex> lock(gUseMutex);
       gClosed = true;
+      for (CURLM* multi : gWaiting) api.multi_wakeup(multi);
+      if (!gIdle.wait_for(lock, kExitWait, [] { return gInFlight == 0; })) return;
       api.global_cleanup();
+      if (Tls().cleanup != nullptr) Tls().cleanup();
     });
     // The TLS library kept per-thread state of its start-up on this thread,
     // which is not the one it lives on afterwards: let it go now (what later
     // calls need is made again and freed when the thread ends).
-    using ThreadStop = void (*)();
-    if (auto stop = reinterpret_cast<ThreadStop>(dlsym(lib, "OPENSSL_thread_stop"))) stop();
+    if (tls.thread_stop != nullptr) tls.thread_stop();
   });
   return api;
 }
@@ -196,6 +243,10 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 std::string RunTransfer(const CurlApi& api, CURL* curl, const AbortSignal* abort, CURLcode& rc) {
   CURLM* multi = api.multi_init();
   if (multi == nullptr) return "cannot start libcurl";
+  {
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    gWaiting.insert(multi);
+  }
   std::string error;
   if (const CURLMcode added = api.multi_add_handle(multi, curl); added != CURLM_OK) {
     error = api.multi_strerror(added);
@@ -214,7 +265,7 @@ std::string RunTransfer(const CurlApi& api, CURL* curl, const AbortSignal* abort
           }
           break;
         }
-        if (abort != nullptr && abort->Raised()) {
+        if ((abort != nullptr && abort->Raised()) || gClosed) {
           error = "abandoned: the game is ending";
           break;
         }
@@ -227,6 +278,10 @@ std::string RunTransfer(const CurlApi& api, CURL* curl, const AbortSignal* abort
       }
     }
     api.multi_remove_handle(multi, curl);
+  }
+  {
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    gWaiting.erase(multi);
   }
   api.multi_cleanup(multi);
   return error;
@@ -293,6 +348,13 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
     result.error = "libcurl is closed: the game is ending";
     return result;
   }
+  // Ends before inFlight does: a thread between requests holds nothing of
+  // the TLS library's, so the exit-time cleanup may free it all.
+  struct ThreadTlsRelease {
+    ~ThreadTlsRelease() {
+      if (Tls().thread_stop != nullptr) Tls().thread_stop();
+    }
+  } const releaseTls;
   if (!CurlAllows(api, request.url)) {
     result.error = "refused URL: libcurl reads it differently";
     return result;
