@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,8 @@ TEST(AnalyticsExit, AFailedOrHangingHandshakeIsLoggedKeepsTheEventsAndEndsClean)
     }
     EXPECT_GT(Outbox(store, "analytics_events", 10'000).Count(), 0u) << "events kept for the next start";
     EXPECT_GT(Outbox(store, "analytics_progression", 10'000).Count(), 0u);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 }
 
