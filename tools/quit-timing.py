@@ -123,7 +123,11 @@ def one_run(game, server, scene):
         while not want <= set(server.seen()):
             if time.monotonic() > deadline or game_proc.poll() is not None:
                 game_proc.kill()
-                raise SystemExit(f"the game posted only {server.seen()}; see its log")
+                game_proc.wait()
+                log.close()
+                with open(os.path.join(folder, "log.txt")) as f:
+                    tail = f.read()[-2000:]
+                raise SystemExit(f"the game posted only {server.seen()}; its log ends:\n{tail}")
             time.sleep(0.05)
         time.sleep(0.2)  # the requests are parked
         began = time.monotonic()
