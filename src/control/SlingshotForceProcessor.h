@@ -4,8 +4,8 @@
 // a two-point power line drawn from the ship show the kick a release would give.
 // The pull length is capped by a designer limit and by the force the fuel buys.
 #pragma once
-#include <vector>
 #include <deque>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/scene/Fields.h"

@@ -62,7 +62,7 @@ private:
   Ref<SlingshotForceProcessor> _slingshotForceProcessor;
   Ref<Canvas> _canvas;
   Ref<Camera> _mainCamera;
-  Vector2 _fingerStartPosition;  // screen pixels
+  Vector2 _fingerStartPosition;      // screen pixels
   float _initialDragLineLength = 0;  // canvas units
 };
 

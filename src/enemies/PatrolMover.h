@@ -19,9 +19,7 @@ namespace wf {
 
 enum class PatrolMode { PingPong = 0, Loop = 1 };
 
-template <> struct EnumNames<PatrolMode> {
-  static constexpr std::array names{"PingPong", "Loop"};
-};
+template <> struct EnumNames<PatrolMode> { static constexpr std::array names{"PingPong", "Loop"}; };
 
 class PatrolMover : public Component {
 public:

@@ -11,9 +11,7 @@
 
 namespace wf {
 
-template <> struct EnumNames<LevelGroup> {
-  static constexpr std::array<const char*, 5> names = kLevelGroupNames;
-};
+template <> struct EnumNames<LevelGroup> { static constexpr std::array<const char*, 5> names = kLevelGroupNames; };
 
 /// A level's full name, "Intro/1".
 template <> struct FieldCodec<LevelId> {

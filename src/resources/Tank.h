@@ -11,9 +11,7 @@
 namespace wf {
 
 enum class UnitType { Fuel = 0, Stars = 1, Health = 2 };
-template <> struct EnumNames<UnitType> {
-  static constexpr std::array names{"Fuel", "Stars", "Health"};
-};
+template <> struct EnumNames<UnitType> { static constexpr std::array names{"Fuel", "Stars", "Health"}; };
 
 class ITank {
 public:

@@ -8,7 +8,6 @@
 #include <memory>
 #include <numeric>
 
-#include "tests/GameTestSupport.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
 #include "menus/GameCompleteUIController.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {

@@ -119,11 +119,8 @@ TEST_F(Tanks, PlayerTankHapticsFollowEveryChangeWhateverRunFxSays) {
     size_t animations;
   };
   const Case cases[] = {
-      {1, false, {"inc"}, 1},
-      {50, true, {"inc", "full"}, 1},  // 51 + 50 is cut to 100: full after the increase
-      {0, true, {"full"}, 0},
-      {-60, true, {"dec"}, 0},
-      {-200, false, {"dec", "empty"}, 0},
+      {1, false, {"inc"}, 1},   {50, true, {"inc", "full"}, 1},  // 51 + 50 is cut to 100: full after the increase
+      {0, true, {"full"}, 0},   {-60, true, {"dec"}, 0},        {-200, false, {"dec", "empty"}, 0},
       {0, false, {"empty"}, 0},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,9 @@ bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& out, LoadContext& c
     else if (key == "colorMultiplier") ok = FieldCodec<float>::Read(v, out.colorMultiplier, ctx);
     else if (key == "fadeDuration") ok = FieldCodec<float>::Read(v, out.fadeDuration, ctx);
     else
-      ok = ctx.Fail("unknown key of a colour block (expected normalColor, highlightedColor, pressedColor, "
-                    "selectedColor, disabledColor, colorMultiplier, fadeDuration)");
+      ok = ctx.Fail(
+          "unknown key of a colour block (expected normalColor, highlightedColor, pressedColor, "
+          "selectedColor, disabledColor, colorMultiplier, fadeDuration)");
     if (!ok) return false;
   }
   ctx.field = field;
