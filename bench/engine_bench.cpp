@@ -42,7 +42,9 @@ BENCHMARK(BM_FrameWith1000UpdatingObjects)->Unit(benchmark::kMicrosecond);
 constexpr int kStatics = 50;
 constexpr int kBodies = 100;
 
-Vector2 StaticPos(int i) { return {static_cast<float>(i % 10) * 4.0f - 18.0f, static_cast<float>(i / 10) * 4.0f - 8.0f}; }
+Vector2 StaticPos(int i) {
+  return {static_cast<float>(i % 10) * 4.0f - 18.0f, static_cast<float>(i / 10) * 4.0f - 8.0f};
+}
 Vector2 BodyPos(int i) { return {static_cast<float>(i % 10) * 3.0f - 15.0f, static_cast<float>(i / 10) * 1.5f}; }
 Vector2 BodyVelocity(int i) { return {std::cos(static_cast<float>(i)) * 3.0f, std::sin(static_cast<float>(i)) * 3.0f}; }
 

@@ -46,7 +46,9 @@ using nlohmann::json;
 
 #if defined(__SANITIZE_ADDRESS__)
 // A file that makes the game take gigabytes is a fault like any crash.
-extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=3000:max_allocation_size_mb=1500:allocator_may_return_null=0"; }
+extern "C" const char* __asan_default_options() {
+  return "hard_rss_limit_mb=3000:max_allocation_size_mb=1500:allocator_may_return_null=0";
+}
 #endif
 
 namespace {
@@ -117,16 +119,56 @@ private:
 
 // ---- mutations ------------------------------------------------------------------
 
-const char* const kTokens[] = {
-    "1e999", "-1e999", "1e39", "-3.5e38", "1e300", "1e-320", "18446744073709551615", "18446744073709551616",
-    "-9223372036854775809", "9223372036854775807", "2147483647", "2147483648", "-2147483648", "-2147483649",
-    "4294967296", "-1", "0", "-0.0", "0.0001", "1e9", "1e10", "-1e10", "123456789012345678901234567890", "3",
-    "null", "true", "false", "\"\"", "\"x\"", "[]", "{}", "[0]", "[1, 2]", "[1, 2, 3, 4]", "[0, 0]",
-    "[1e30, 1e30]", "[1e999, 0]", "[0, 0, 0]", "{\"ref\": \"Nobody\"}", "{\"ref\": \"\"}", "{\"prefab\": \"Prefabs/Nope\"}",
-    "\"#ZZZZZZ\"", "\"Dynamic\"", "\"\\u0000\"", "{\"x\": 1}", "{\"x\": \"a\", \"y\": 2}"};
+const char* const kTokens[] = {"1e999",
+                               "-1e999",
+                               "1e39",
+                               "-3.5e38",
+                               "1e300",
+                               "1e-320",
+                               "18446744073709551615",
+                               "18446744073709551616",
+                               "-9223372036854775809",
+                               "9223372036854775807",
+                               "2147483647",
+                               "2147483648",
+                               "-2147483648",
+                               "-2147483649",
+                               "4294967296",
+                               "-1",
+                               "0",
+                               "-0.0",
+                               "0.0001",
+                               "1e9",
+                               "1e10",
+                               "-1e10",
+                               "123456789012345678901234567890",
+                               "3",
+                               "null",
+                               "true",
+                               "false",
+                               "\"\"",
+                               "\"x\"",
+                               "[]",
+                               "{}",
+                               "[0]",
+                               "[1, 2]",
+                               "[1, 2, 3, 4]",
+                               "[0, 0]",
+                               "[1e30, 1e30]",
+                               "[1e999, 0]",
+                               "[0, 0, 0]",
+                               "{\"ref\": \"Nobody\"}",
+                               "{\"ref\": \"\"}",
+                               "{\"prefab\": \"Prefabs/Nope\"}",
+                               "\"#ZZZZZZ\"",
+                               "\"Dynamic\"",
+                               "\"\\u0000\"",
+                               "{\"x\": 1}",
+                               "{\"x\": \"a\", \"y\": 2}"};
 // Values the loader takes but that are odd where they land.
-const char* const kOdd[] = {"0", "-1", "1e-30", "-1e-30", "1e8", "-1e8", "999999", "-999999", "0.5", "100000", "1000000",
-                            "[0, 0]", "[1e8, -1e8]", "[0, 0, 0]", "[1e-30, 1e-30]", "true", "false", "\"\""};
+const char* const kOdd[] = {
+    "0",      "-1",      "1e-30",  "-1e-30",      "1e8",       "-1e8",           "999999", "-999999", "0.5",
+    "100000", "1000000", "[0, 0]", "[1e8, -1e8]", "[0, 0, 0]", "[1e-30, 1e-30]", "true",   "false",   "\"\""};
 
 class Mutator {
 public:
@@ -253,7 +295,8 @@ private:
         case 8:  // a list entry becomes a deep chain of objects
           if (v->is_array()) {
             json chain = json::object();
-            for (size_t i = 0, k = 10 + Below(200); i < k; ++i) chain = json{{"name", "n"}, {"children", json::array({chain})}};
+            for (size_t i = 0, k = 10 + Below(200); i < k; ++i)
+              chain = json{{"name", "n"}, {"children", json::array({chain})}};
             v->push_back(chain);
           }
           break;
@@ -423,8 +466,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::create_directories(out);
-  auto* shared = static_cast<Shared*>(
-      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* shared =
+      static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (shared == MAP_FAILED) return 2;
   shared->scenes = 0;
   shared->scripts = 0;
@@ -511,10 +554,11 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(hangs));
   }
 finished:
-  std::printf("content_fuzzer: %llu inputs in %.0f s (%llu loaded as a scene or template, %llu read as input scripts), "
-              "%llu crashes, %llu hangs\n",
-              static_cast<unsigned long long>(tried), elapsed(), static_cast<unsigned long long>(shared->scenes.load()),
-              static_cast<unsigned long long>(shared->scripts.load()), static_cast<unsigned long long>(crashes),
-              static_cast<unsigned long long>(hangs));
+  std::printf(
+      "content_fuzzer: %llu inputs in %.0f s (%llu loaded as a scene or template, %llu read as input scripts), "
+      "%llu crashes, %llu hangs\n",
+      static_cast<unsigned long long>(tried), elapsed(), static_cast<unsigned long long>(shared->scenes.load()),
+      static_cast<unsigned long long>(shared->scripts.load()), static_cast<unsigned long long>(crashes),
+      static_cast<unsigned long long>(hangs));
   return crashes + hangs == 0 ? 0 : 1;
 }

@@ -98,7 +98,8 @@ static std::optional<LevelId> ActiveLevel() {
 void AnalyticsLevelMonitor::WriteStartMetrics(const Properties& properties) {
   AnalyticsSceneMonitor::WriteStartMetrics(properties);
   if (auto id = ActiveLevel())
-    ProgressionAnalytics::Instance().AddProgressionEvent(ProgressionStatus::Start, wf::ToString(id->Group()), id->Name());
+    ProgressionAnalytics::Instance().AddProgressionEvent(ProgressionStatus::Start, wf::ToString(id->Group()),
+                                                         id->Name());
 }
 
 Properties AnalyticsLevelMonitor::GetEndProperties() {

@@ -9,7 +9,7 @@
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -17,9 +17,7 @@ class ITank;
 
 /// The outcome of one play of a level (reported by name).
 enum class LevelState : int32_t { Active = 0, Completed = 1, Failed = 2 };
-template <> struct EnumNames<LevelState> {
-  static constexpr std::array names{"Active", "Completed", "Failed"};
-};
+template <> struct EnumNames<LevelState> { static constexpr std::array names{"Active", "Completed", "Failed"}; };
 /// How the player left a level (reported by name).
 enum class ExitAction : int32_t { Unknown = 0, Restart = 1, Menu = 2, GroupsMenu = 3, NextLevel = 4 };
 template <> struct EnumNames<ExitAction> {

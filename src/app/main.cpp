@@ -64,9 +64,10 @@ constexpr const char* kUsage =
 void PrintTypes() {
   wf::RegisterGameTypes();
   auto& registry = wf::ComponentRegistry::Global();
-  std::printf("# Component types\n\nEvery type a scene or template file can name in \"type\", with the fields "
-              "it reads and the methods event hooks may call. Written by `wellflight --types`.\n\n"
-              "| type | fields | hook methods |\n|---|---|---|\n");
+  std::printf(
+      "# Component types\n\nEvery type a scene or template file can name in \"type\", with the fields "
+      "it reads and the methods event hooks may call. Written by `wellflight --types`.\n\n"
+      "| type | fields | hook methods |\n|---|---|---|\n");
   for (const std::string& name : registry.Names()) {
     const wf::TypeInfo* info = registry.Find(name);
     std::string fields, methods;
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, frames) || frames < 1) return Usage("--frames needs a whole number from 1");
     } else if (a == "--frame-time") {
-      if (!value(v) || !ParseDouble(v, frameTime)) return Usage("--frame-time needs seconds, more than 0 and at most 1");
+      if (!value(v) || !ParseDouble(v, frameTime))
+        return Usage("--frame-time needs seconds, more than 0 and at most 1");
     } else if (a == "--input") {
       if (!value(input)) return Usage("--input needs a file");
     } else if (a == "--record") {

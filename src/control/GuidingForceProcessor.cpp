@@ -16,8 +16,7 @@ void GuidingForceProcessor::OnDestroy() {
 }
 
 Vector2 GuidingForceProcessor::GetGuidingForce(Vector2 referencePoint) {
-  return (latestGuidingData.Position - referencePoint) * ForcePower *
-         static_cast<float>(latestGuidingData.Duration);
+  return (latestGuidingData.Position - referencePoint) * ForcePower * static_cast<float>(latestGuidingData.Duration);
 }
 
 }  // namespace wf

@@ -4,11 +4,11 @@
 // a two-point power line drawn from the ship show the kick a release would give.
 // The pull length is capped by a designer limit and by the force the fuel buys.
 #pragma once
-#include <vector>
 #include <deque>
+#include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -76,7 +76,8 @@ void VisualSlingshotController::Update() {
     SetElementsActive(true);
     _fingerStartPosition = finger;
     for (const Ref<GameObject>& e : {startPoint, dragLine, dragHandle})
-      if (GameObject* go = e.get()) go->transform().SetPosition(Vector3(_fingerStartPosition.x, _fingerStartPosition.y, 0));
+      if (GameObject* go = e.get())
+        go->transform().SetPosition(Vector3(_fingerStartPosition.x, _fingerStartPosition.y, 0));
     if (GameObject* line = dragLine.get()) line->transform().SetLocalScale(Vector3::one());
   }
 

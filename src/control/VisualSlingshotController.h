@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -62,7 +62,7 @@ private:
   Ref<SlingshotForceProcessor> _slingshotForceProcessor;
   Ref<Canvas> _canvas;
   Ref<Camera> _mainCamera;
-  Vector2 _fingerStartPosition;  // screen pixels
+  Vector2 _fingerStartPosition;      // screen pixels
   float _initialDragLineLength = 0;  // canvas units
 };
 

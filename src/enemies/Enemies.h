@@ -14,7 +14,7 @@
 #include <array>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace wf {
@@ -78,9 +78,7 @@ private:
 
 enum class DroneState { Guarding = 0, Chasing = 1, Returning = 2 };
 
-template <> struct EnumNames<DroneState> {
-  static constexpr std::array names{"Guarding", "Chasing", "Returning"};
-};
+template <> struct EnumNames<DroneState> { static constexpr std::array names{"Guarding", "Chasing", "Returning"}; };
 
 /// A drone that guards its post: it chases the ship once the ship comes within
 /// `_chaseRadius` of the post, gives up and flies back when the ship is

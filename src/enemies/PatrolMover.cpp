@@ -22,7 +22,8 @@ void PatrolMover::Start() {
   }
   if (loops_ && route_.size() > 1 && !(route_.front() == route_.back())) route_.push_back(route_.front());
   if (route_.empty()) {
-    Debug::LogWarning("PatrolMover on '" + gameObject().name + "': neither path nor points; the object stays where it is");
+    Debug::LogWarning("PatrolMover on '" + gameObject().name +
+                      "': neither path nor points; the object stays where it is");
     route_.push_back(Vector2(at.x, at.y));
   }
   cumulative_.assign(1, 0.0f);

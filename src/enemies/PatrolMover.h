@@ -13,15 +13,13 @@
 #include "platform/core/Object.h"
 #include "platform/path/BezierPath.h"
 #include "platform/render/Renderers.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
 enum class PatrolMode { PingPong = 0, Loop = 1 };
 
-template <> struct EnumNames<PatrolMode> {
-  static constexpr std::array names{"PingPong", "Loop"};
-};
+template <> struct EnumNames<PatrolMode> { static constexpr std::array names{"PingPong", "Loop"}; };
 
 class PatrolMover : public Component {
 public:

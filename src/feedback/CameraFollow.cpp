@@ -15,8 +15,7 @@ void FixedScroll::Start() {
   if (Camera* main = Camera::main()) camera = &main->gameObject();
   if (GameObject* player = FindWithTag("Player")) spaceship = player->GetComponent<Spaceship>();
   if (!camera) Debug::LogWarning("FixedScroll on '" + name() + "': no main camera; nothing follows the ship");
-  if (!spaceship)
-    Debug::LogWarning("FixedScroll on '" + name() + "': no Spaceship on the object tagged \"Player\"");
+  if (!spaceship) Debug::LogWarning("FixedScroll on '" + name() + "': no Spaceship on the object tagged \"Player\"");
 }
 
 void FixedScroll::Update() {
@@ -33,8 +32,8 @@ void PlayerFollower::Start() {
   auto* follow = GetComponent<FollowCamera>();
   GameObject* player = FindWithTag("Player");
   if (!follow || !player) {
-    Debug::LogWarning("PlayerFollower on '" + name() + "': " +
-                      (follow ? "no object tagged \"Player\"" : "no FollowCamera on its object"));
+    Debug::LogWarning("PlayerFollower on '" + name() +
+                      "': " + (follow ? "no object tagged \"Player\"" : "no FollowCamera on its object"));
     return;
   }
   follow->SetFollow(&player->transform());

@@ -56,10 +56,8 @@ void CharacterScaler::ChangeSize() {
   // A running change is left to run: the newer tween is started beside it and,
   // being later, writes the scale last.
   Tween tween = Tweens::Scale(transform(), GetNewScale(), _duration);
-  if (curve.empty())
-    tween.SetEase(Ease::Linear);
-  else
-    tween.SetEase(curve);
+  if (curve.empty()) tween.SetEase(Ease::Linear);
+  else tween.SetEase(curve);
   _current = static_cast<float>(t.Quantity);
 }
 

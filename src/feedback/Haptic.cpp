@@ -14,10 +14,8 @@ void Haptic::Execute() {
 
 void CustomHaptic::Execute() {
   LogManager::Log([] { Debug::Log("CustomHaptic start"); });
-  if (_duration != 0)
-    Haptics::PlayContinuous(_intensity, _sharpness, _duration, HapticPresetType::None);
-  else
-    Haptics::PlayTransient(_intensity, _sharpness);
+  if (_duration != 0) Haptics::PlayContinuous(_intensity, _sharpness, _duration, HapticPresetType::None);
+  else Haptics::PlayTransient(_intensity, _sharpness);
 }
 
 void UnitiVibration::Execute() {

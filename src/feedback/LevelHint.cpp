@@ -36,10 +36,8 @@ void LevelHint::Fill() {
 
 void LevelHint::Awake() {
   Fill();
-  if (WasSeen())
-    gameObject().SetActive(false);
-  else
-    Hold(1);  // a level starts at full pace, whatever the last scene left
+  if (WasSeen()) gameObject().SetActive(false);
+  else Hold(1);  // a level starts at full pace, whatever the last scene left
 }
 
 void LevelHint::Close() {

@@ -30,9 +30,9 @@ enum class Sfx {
   Locked,        // a tap on something still locked
   ShipLost,      // the last health point is gone
 };
-inline constexpr std::array kAllSfx{Sfx::PullStart, Sfx::Kick,     Sfx::KickShort, Sfx::FuelEmpty, Sfx::PickupFuel,
-                                    Sfx::PickupStar, Sfx::PickupHealth, Sfx::Hit, Sfx::Capture,   Sfx::Exit,
-                                    Sfx::Tap,        Sfx::Unlock,   Sfx::Locked,    Sfx::ShipLost};
+inline constexpr std::array kAllSfx{Sfx::PullStart,  Sfx::Kick,         Sfx::KickShort, Sfx::FuelEmpty, Sfx::PickupFuel,
+                                    Sfx::PickupStar, Sfx::PickupHealth, Sfx::Hit,       Sfx::Capture,   Sfx::Exit,
+                                    Sfx::Tap,        Sfx::Unlock,       Sfx::Locked,    Sfx::ShipLost};
 
 class SoundManager {
 public:

@@ -79,8 +79,7 @@ void Starfield::Awake() {
 
 void Starfield::Start() {
   theCamera = MainCameraObject();
-  if (!theCamera)
-    Debug::LogWarning("Starfield on '" + gameObject().name + "': no main camera; the field stands still");
+  if (!theCamera) Debug::LogWarning("Starfield on '" + gameObject().name + "': no main camera; the field stands still");
 }
 
 Color Starfield::GetParticleColor(float sizeFactor) const {

@@ -22,7 +22,8 @@ GravityForceCalculator::GravityForceCalculator() {
     for (const auto& c : go->components()) {
       if (c->destroyed() || !IsScriptComponent(*c)) continue;
       // Only the first script component counts, even if a mass point sits further down.
-      if (auto* mp = dynamic_cast<IMassPoint*>(c.get())) staticObjects_.push_back(MakeStatic(mp, Ref<Component>(c), true));
+      if (auto* mp = dynamic_cast<IMassPoint*>(c.get()))
+        staticObjects_.push_back(MakeStatic(mp, Ref<Component>(c), true));
       break;
     }
   }
@@ -43,7 +44,7 @@ GravityForceCalculator::GravityForceCalculator(std::vector<IMassPoint*> staticOb
 }
 
 GravityForceCalculator::StaticPoint GravityForceCalculator::MakeStatic(IMassPoint* mp, Ref<Component> owner,
-                                                                    bool component) {
+                                                                       bool component) {
   StaticPoint s{mp, dynamic_cast<const BlackHole*>(mp), nullptr, std::move(owner), component};
   // A plain black hole is read straight from its fields and transform.
   if (s.hole && typeid(*s.hole) == typeid(BlackHole)) s.transform = &s.hole->transform();
@@ -81,7 +82,8 @@ const BlackHole* GravityForceCalculator::GetCapturingBlackHole(const IMassPoint&
   return captor;
 }
 
-Vector2 GravityForceCalculator::GetAcceleration(const IMassPoint& current, const std::vector<const IMassPoint*>& others) {
+Vector2 GravityForceCalculator::GetAcceleration(const IMassPoint& current,
+                                                const std::vector<const IMassPoint*>& others) {
   const BlackHole* captor = GetCapturingBlackHole(current, others);
   const Vector2 at = current.GetPosition();
   Vector2 sum;

@@ -70,7 +70,8 @@ public:
   /// The black hole that captures `current`: only a Spaceship with elastic
   /// homing is captured, by the farthest of the black holes whose horizon holds
   /// it (strictly); the earlier one wins a tie. Null for none.
-  static const BlackHole* GetCapturingBlackHole(const IMassPoint& current, const std::vector<const IMassPoint*>& others);
+  static const BlackHole* GetCapturingBlackHole(const IMassPoint& current,
+                                                const std::vector<const IMassPoint*>& others);
 
   /// The virtual points of the path nearest to the force point (by its first
   /// force point; the first gathered path wins a tie). None without paths or
@@ -91,9 +92,9 @@ public:
 private:
   struct StaticPoint {
     IMassPoint* point = nullptr;
-    const BlackHole* hole = nullptr;        // the same point when it is a black hole
+    const BlackHole* hole = nullptr;       // the same point when it is a black hole
     const Transform* transform = nullptr;  // its transform, when exactly a BlackHole
-    Ref<Component> owner;                   // empty for points that are not components
+    Ref<Component> owner;                  // empty for points that are not components
     bool component = false;
   };
   static StaticPoint MakeStatic(IMassPoint* mp, Ref<Component> owner, bool component);

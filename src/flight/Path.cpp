@@ -38,7 +38,8 @@ Vector2 Path::GetNextPoint(const Points& path, int index, bool reversedDirection
       i = (i + step + n) % n;
     return path[static_cast<size_t>(i)];
   }
-  while (!IsLastPoint(path, i, reversedDirection) && Vector2::Distance(path[static_cast<size_t>(i)], c) < 0.1f) i += step;
+  while (!IsLastPoint(path, i, reversedDirection) && Vector2::Distance(path[static_cast<size_t>(i)], c) < 0.1f)
+    i += step;
   return path[static_cast<size_t>(i)];
 }
 

@@ -19,7 +19,7 @@
 
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -35,12 +35,8 @@ enum class VortexFalloff {
   /// strong core and a soft edge.
   Smooth,
 };
-template <> struct EnumNames<VortexDirection> {
-  static constexpr std::array names{"Clockwise", "CounterClockwise"};
-};
-template <> struct EnumNames<VortexFalloff> {
-  static constexpr std::array names{"None", "Linear", "Smooth"};
-};
+template <> struct EnumNames<VortexDirection> { static constexpr std::array names{"Clockwise", "CounterClockwise"}; };
+template <> struct EnumNames<VortexFalloff> { static constexpr std::array names{"None", "Linear", "Smooth"}; };
 
 /// On a scene object of the level; the object's world position is the centre,
 /// read afresh every step (a vortex may be moved).

@@ -14,12 +14,9 @@ void FitInParent::Fit() {
   // The parent's rectangle, or the screen in canvas units for a card placed
   // straight on its canvas.
   Vector2 have;
-  if (auto* area = parent->gameObject().GetComponent<RectTransform>())
-    have = area->rect().size();
-  else if (auto* canvas = parent->gameObject().GetComponent<Canvas>())
-    have = canvas->size();
-  else
-    return;
+  if (auto* area = parent->gameObject().GetComponent<RectTransform>()) have = area->rect().size();
+  else if (auto* canvas = parent->gameObject().GetComponent<Canvas>()) have = canvas->size();
+  else return;
   // A card off the centre (anchored at the middle, moved up) needs the room
   // between its centre and the nearer edge on its far side.
   Vector2 need = self->rect().size() * 0.5f;

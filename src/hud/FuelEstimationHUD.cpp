@@ -47,9 +47,10 @@ void FuelEstimationHUD::Refresh() {
   if (!display || !tank) {
     // A level is expected to give the HUD both; say once what is missing.
     if (!warned_)
-      Debug::LogWarning("FuelEstimationHUD on '" + gameObject().name + "': " +
-                        (!display ? "no display on its object" : "no Fuel player tank on the object tagged \"Player\"") +
-                        "; the estimate is not shown");
+      Debug::LogWarning(
+          "FuelEstimationHUD on '" + gameObject().name +
+          "': " + (!display ? "no display on its object" : "no Fuel player tank on the object tagged \"Player\"") +
+          "; the estimate is not shown");
     warned_ = true;
     return;
   }

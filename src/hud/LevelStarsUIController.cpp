@@ -17,8 +17,8 @@ void LevelStarsUIController::Awake() {
   // A short earned list is a scene mistake; the missing earned looks are
   // simply not shown.
   if (_receivedStars.size() < _unreceivedStars.size())
-    Debug::LogWarning("LevelStarsUIController on '" + name() + "', field '_receivedStars': " +
-                      std::to_string(_receivedStars.size()) + " entries for " +
+    Debug::LogWarning("LevelStarsUIController on '" + name() +
+                      "', field '_receivedStars': " + std::to_string(_receivedStars.size()) + " entries for " +
                       std::to_string(_unreceivedStars.size()) + " slots");
 }
 

@@ -126,10 +126,8 @@ void PauseMenu::OnDestroy() {
 }
 
 void PauseButton::Pause() {
-  if (PauseMenu* menu = PauseMenu::Find())
-    menu->Open();
-  else
-    Debug::LogWarning("PauseButton on '" + gameObject().name + "': the level has no pause panel");
+  if (PauseMenu* menu = PauseMenu::Find()) menu->Open();
+  else Debug::LogWarning("PauseButton on '" + gameObject().name + "': the level has no pause panel");
 }
 
 }  // namespace wf

@@ -15,7 +15,6 @@
 
 namespace wf {
 
-
 void RegisterHudTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<FuelBarUIController>("FuelBarUIController");

@@ -1,7 +1,7 @@
 #include "hud/TryAgainPrompt.h"
 
-#include "flight/Spaceship.h"
 #include "flight/GravityForceCalculator.h"
+#include "flight/Spaceship.h"
 #include "hud/PauseMenu.h"
 #include "menus/FaderPanel.h"
 #include "platform/host/Runtime.h"
@@ -48,10 +48,8 @@ void TryAgainPrompt::Update() {
   }
   if (PauseMenu::IsGamePaused()) return;
 
-  if (area_.Contains(ship->Position()))
-    outside_ = 0;
-  else
-    outside_ += Time::deltaTime();
+  if (area_.Contains(ship->Position())) outside_ = 0;
+  else outside_ += Time::deltaTime();
   PlayerTank* fuel = FindPlayerTank(shipObject, UnitType::Fuel);
   const bool stuck = fuel && fuel->Quantity <= 0 && IsCaptured(*ship);
 

@@ -18,17 +18,14 @@ void SwapPanel(const char* tag, bool show) {
                              : "no object tagged \"" + std::string(tag) + "\""));
     return;
   }
-  if (show)
-    overlay->Show();
-  else
-    overlay->Hide();
+  if (show) overlay->Show();
+  else overlay->Hide();
 }
 }  // namespace
 
 void UIManager::ShowVictoryScreen(GameObject* player) {
   CircleCollider2D* collider = player ? player->GetComponent<CircleCollider2D>() : nullptr;
-  if (collider)
-    collider->SetEnabled(false);
+  if (collider) collider->SetEnabled(false);
   else
     Debug::LogWarning(player ? "UIManager.ShowVictoryScreen: the ship '" + player->name + "' has no CircleCollider2D"
                              : std::string("UIManager.ShowVictoryScreen: no ship"));

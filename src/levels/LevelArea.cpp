@@ -13,7 +13,8 @@ namespace wf {
 void LevelArea::Awake() {
   if (!IsValid())
     Debug::LogWarning("LevelArea on '" + gameObject().name + "': size must be positive on both sides, got [" +
-                      std::to_string(size.x) + ", " + std::to_string(size.y) + "]; the level's content bounds are used");
+                      std::to_string(size.x) + ", " + std::to_string(size.y) +
+                      "]; the level's content bounds are used");
 }
 
 WorldRect LevelArea::Rect() const {

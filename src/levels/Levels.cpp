@@ -19,11 +19,11 @@ const char* const kVortexLandTitles[] = {"First Swirl", "Two Currents", "Driftin
 const char* const kEnemiesTitles[] = {"Night Patrol", "Crossing Guards", "Hunter Drone", "Turret Gate", "Gauntlet"};
 
 struct Catalogue {
-  std::vector<Level> levels;                     // table order
-  std::unordered_map<LevelId, size_t> index;     // into `levels`
-  LevelsFlatTree flatTree;                       // edge order
-  std::unordered_map<LevelId, size_t> edgeIndex; // into `flatTree`
-  std::deque<LevelsTreeNode> nodes;              // stable addresses for NextNodes
+  std::vector<Level> levels;                      // table order
+  std::unordered_map<LevelId, size_t> index;      // into `levels`
+  LevelsFlatTree flatTree;                        // edge order
+  std::unordered_map<LevelId, size_t> edgeIndex;  // into `flatTree`
+  std::deque<LevelsTreeNode> nodes;               // stable addresses for NextNodes
   std::unordered_map<LevelId, const LevelsTreeNode*> treeIndex;
   std::vector<std::pair<std::string, const LevelsTreeNode*>> branchesRoots;
   const LevelsTreeNode* treeRoot = nullptr;

@@ -27,8 +27,7 @@ void LevelUIController::Start() {
   // and a tile never equals that absent value.
   if (std::optional<wf::LevelId>(_levelId) == gm->GetFirstNotPassedLevelInGroup(_levelId.Group()))
     _state = UILevelState::_selected;
-  else
-    _state = gm->IsLevelAvailable(_levelId) ? UILevelState::_active : UILevelState::_inactive;
+  else _state = gm->IsLevelAvailable(_levelId) ? UILevelState::_active : UILevelState::_inactive;
 
   if (_activeLevel) _activeLevel->SetActive(_state == UILevelState::_active);
   if (_inactiveLevel) _inactiveLevel->SetActive(_state == UILevelState::_inactive);

@@ -16,9 +16,7 @@ namespace wf {
 /// A level tile's state; the values are those the scenes and the store know.
 enum class UILevelState { _inactive = 0, _active = 1, _selected = 2 };
 
-template <> struct EnumNames<UILevelState> {
-  static constexpr std::array names{"_inactive", "_active", "_selected"};
-};
+template <> struct EnumNames<UILevelState> { static constexpr std::array names{"_inactive", "_active", "_selected"}; };
 
 class LevelUIController : public Component {
 public:

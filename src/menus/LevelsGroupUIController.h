@@ -3,8 +3,8 @@
 // out of reach, for sale and affordable. An affordable group is bought from its
 // tile: the lock drops away and the open look appears.
 #pragma once
-#include "levels/LevelFields.h"
 #include "hud/ShakeUIElement.h"
+#include "levels/LevelFields.h"
 #include "levels/LevelId.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"

@@ -61,8 +61,7 @@ void GameManager::StartGame() {
     // The very first start asks about play statistics before anything is
     // played; the first level opens with the answer.
     Ref<GameManager> self(this);
-    if (Settings::AnalyticsAsked() || !Runtime::Current()->asksPlayer() ||
-        !ConsentPanel::Open([self] {
+    if (Settings::AnalyticsAsked() || !Runtime::Current()->asksPlayer() || !ConsentPanel::Open([self] {
           if (self) self->OpenStartScene();
         }))
       OpenStartScene();
@@ -150,10 +149,8 @@ void GameManager::CompleteLevel(float delay) {
 
 Routine GameManager::ShowVictoryScreen(Ref<GameObject> player, float delay) {
   co_await Wait(delay);
-  if (victoryHandler_)
-    victoryHandler_(player.get());
-  else
-    Debug::Log("Victory screen would show now");
+  if (victoryHandler_) victoryHandler_(player.get());
+  else Debug::Log("Victory screen would show now");
 }
 
 void GameManager::SetVictoryHandler(VictoryHandler handler) { victoryHandler_ = std::move(handler); }

@@ -35,10 +35,10 @@
 #include "levels/Levels.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
+#include "platform/store/Store.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/StarsManager.h"
-#include "platform/store/Store.h"
 #include "settings/Settings.h"
 
 namespace wf {
@@ -128,8 +128,8 @@ LevelId ProgressStore::LoadCurrentLevel(std::optional<std::string_view> fullName
   if (fullName && !IsBlank(*fullName)) {
     std::string why;
     if (auto parsed = LevelId::TryParse(*fullName, &why)) return *parsed;
-    Debug::LogWarning("The open scene's level name \"" + std::string(*fullName) +
-                      "\" is not a level full name (" + why + "); the stored current level is used");
+    Debug::LogWarning("The open scene's level name \"" + std::string(*fullName) + "\" is not a level full name (" +
+                      why + "); the stored current level is used");
   }
   const std::string stored = Prefs::GetString(kCurrentLevelKey);
   if (stored.empty()) return Levels::First();

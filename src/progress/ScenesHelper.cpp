@@ -59,6 +59,8 @@ std::string ScenesHelper::GetLevelName(const Scene& scene) {
 
 std::string ScenesHelper::LevelScene(const LevelId& levelId) { return "Scenes/Levels/" + levelId.ToString(); }
 
-std::string ScenesHelper::LevelsMenuScene(LevelGroup group) { return "Scenes/Levels/" + ToString(group) + "/LevelsMenu"; }
+std::string ScenesHelper::LevelsMenuScene(LevelGroup group) {
+  return "Scenes/Levels/" + ToString(group) + "/LevelsMenu";
+}
 
 }  // namespace wf

@@ -31,12 +31,10 @@ bool SpriteCollectingAnimation::PlaceSprite(Vector3 unitPosition) {
 
 void SpriteCollectingAnimation::Fly(Vector3 target, std::function<void()> landed) {
   Ref<GameObject> self(&gameObject());
-  Tweens::Move(_sprite->transform(), target, _duration)
-      .SetEase(_ease)
-      .OnComplete([self, landed = std::move(landed)] {
-        if (landed) landed();
-        if (GameObject* go = self.get()) Destroy(go);
-      });
+  Tweens::Move(_sprite->transform(), target, _duration).SetEase(_ease).OnComplete([self, landed = std::move(landed)] {
+    if (landed) landed();
+    if (GameObject* go = self.get()) Destroy(go);
+  });
 }
 
 void SpriteCollectingAnimation::Abandon(const std::string& why) {

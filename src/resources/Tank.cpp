@@ -17,10 +17,8 @@ int Tank::Add(int change, bool runFx) {
   // In 64 bits: a change near the limits of an int must not wrap.
   const int64_t sum = static_cast<int64_t>(Quantity) + change;
   int64_t real = change;
-  if (sum < 0)
-    real = -static_cast<int64_t>(Quantity);
-  else if (sum > Volume)
-    real = static_cast<int64_t>(Volume) - Quantity;
+  if (sum < 0) real = -static_cast<int64_t>(Quantity);
+  else if (sum > Volume) real = static_cast<int64_t>(Volume) - Quantity;
   Quantity = static_cast<int>(Quantity + real);
   if (runFx) RunFx(static_cast<int>(real));
   return static_cast<int>(real);
@@ -30,14 +28,10 @@ void Tank::RunFx(int change) {
   // The first rule that applies plays; an unset full or empty template lets
   // the change fall through to the increment and decrement rules.
   Vector3 at = transform().position();
-  if (Quantity >= Volume && _fullFx)
-    FxManager::RunFx(_fullFx, at);
-  else if (Quantity <= 0 && _emptyFx)
-    FxManager::RunFx(_emptyFx, at);
-  else if (change > 0)
-    FxManager::RunFx(_incrementFx, at);
-  else if (change < 0)
-    FxManager::RunFx(_decrementFx, at);
+  if (Quantity >= Volume && _fullFx) FxManager::RunFx(_fullFx, at);
+  else if (Quantity <= 0 && _emptyFx) FxManager::RunFx(_emptyFx, at);
+  else if (change > 0) FxManager::RunFx(_incrementFx, at);
+  else if (change < 0) FxManager::RunFx(_decrementFx, at);
 }
 
 void PlayerTank::Awake() {
@@ -93,10 +87,8 @@ void PlayerTank::RunEffects(int change) {
   } else if (change < 0) {
     VibrationManager::Run(_decrementVibration);
   }
-  if (Quantity >= Volume)
-    VibrationManager::Run(_fullVibration);
-  else if (Quantity <= 0)
-    VibrationManager::Run(_emptyVibration);
+  if (Quantity >= Volume) VibrationManager::Run(_fullVibration);
+  else if (Quantity <= 0) VibrationManager::Run(_emptyVibration);
 }
 
 PlayerTank* FindPlayerTank(GameObject* ship, wf::UnitType type) {

@@ -6,14 +6,12 @@
 #include <array>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
 enum class UnitType { Fuel = 0, Stars = 1, Health = 2 };
-template <> struct EnumNames<UnitType> {
-  static constexpr std::array names{"Fuel", "Stars", "Health"};
-};
+template <> struct EnumNames<UnitType> { static constexpr std::array names{"Fuel", "Stars", "Health"}; };
 
 class ITank {
 public:

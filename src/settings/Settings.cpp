@@ -124,10 +124,8 @@ AnalyticsConsent Settings::Analytics() {
 void Settings::SetAnalytics(AnalyticsConsent consent) {
   Load();
   S().analytics = consent;
-  if (consent == AnalyticsConsent::Pending)
-    Prefs::DeleteKey(kAnalyticsKey);
-  else
-    Prefs::SetString(kAnalyticsKey, consent == AnalyticsConsent::Granted ? "yes" : "no");
+  if (consent == AnalyticsConsent::Pending) Prefs::DeleteKey(kAnalyticsKey);
+  else Prefs::SetString(kAnalyticsKey, consent == AnalyticsConsent::Granted ? "yes" : "no");
   SetAnalyticsConsent(consent);
 }
 

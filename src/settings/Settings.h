@@ -51,7 +51,6 @@ public:
   static void SetAnalytics(AnalyticsConsent consent);
   /// Whether the question has been answered (a damaged answer counts as none).
   static bool AnalyticsAsked() { return Analytics() != AnalyticsConsent::Pending; }
-
 };
 
 }  // namespace wf

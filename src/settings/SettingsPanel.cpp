@@ -66,7 +66,8 @@ void SettingSwitch::Refresh() {
   const bool on = IsOn();
   if (_track) _track->color = on ? _onColor : _offColor;
   if (_knob)
-    if (auto* rect = _knob->GetComponent<RectTransform>()) rect->SetAnchoredPosition({on ? kKnobTravel : -kKnobTravel, 0});
+    if (auto* rect = _knob->GetComponent<RectTransform>())
+      rect->SetAnchoredPosition({on ? kKnobTravel : -kKnobTravel, 0});
   if (_state) _state->text = on ? "On" : "Off";
 }
 
@@ -93,10 +94,8 @@ void SettingsPanel::CancelReset() {
 }
 
 void SettingsPanel::OnBack() {
-  if (_confirmReset && _confirmReset->activeSelf())
-    CancelReset();
-  else
-    Close();
+  if (_confirmReset && _confirmReset->activeSelf()) CancelReset();
+  else Close();
 }
 
 void SettingsPanel::OnDestroy() {

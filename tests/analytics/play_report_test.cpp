@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 
 #include "app/GameTypes.h"
 #include "platform/analytics/EventAnalytics.h"
@@ -53,7 +53,7 @@ protected:
     o.contentRoot = WF_TEST_DATA "/game";
     o.storePath = StoreFile();
     host_ = std::make_unique<HeadlessHost>(o);
-    Prefs::DeleteAll();  // the saved game only: waiting events stay
+    Prefs::DeleteAll();                             // the saved game only: waiting events stay
     Prefs::SetString("settings.analytics", "yes");  // the player agreed to send them
     Flush();
     seen_ = Server().Accepted().size();
@@ -130,7 +130,8 @@ TEST_F(PlayReport, APlayOfALevelReportsItsStartEndAndProgression) {
 
   const json* next = nullptr;
   for (const json& e : events)
-    if (e.value("event_type", "") == "scene-start" && e["event_properties"]["scene"] == "Assets/Scenes/Levels/Intro/2.json")
+    if (e.value("event_type", "") == "scene-start" &&
+        e["event_properties"]["scene"] == "Assets/Scenes/Levels/Intro/2.json")
       next = &e;
   ASSERT_NE(next, nullptr) << "the next level's own start";
 }
@@ -150,7 +151,8 @@ TEST_F(PlayReport, TheSessionStartsOnceAndFocusNamesTheStateOnlyInALevel) {
   const json* unfocus = Find(events, "application-unfocus");
   const json* focus = Find(events, "application-focus");
   ASSERT_TRUE(unfocus && focus);
-  EXPECT_EQ(unfocus->at("event_properties"), json({{"scene", "Assets/Scenes/Levels/Intro/1.json"}, {"state", "Active"}}));
+  EXPECT_EQ(unfocus->at("event_properties"),
+            json({{"scene", "Assets/Scenes/Levels/Intro/1.json"}, {"state", "Active"}}));
   EXPECT_EQ(focus->at("event_properties"), json({{"scene", "Assets/Scenes/LevelGroupsMenu.json"}}));
 }
 
@@ -167,7 +169,8 @@ TEST_F(PlayReport, EveryGroupPurchaseAttemptIsReported) {
   std::vector<json> unlocks;
   for (const json& e : Events())
     if (e.value("event_type", "") == "level-group-unlock") unlocks.push_back(e["event_properties"]);
-  EXPECT_EQ(unlocks, (std::vector<json>{{{"succsess", false}, {"name", "Enemies"}}, {{"succsess", true}, {"name", "Enemies"}}}));
+  EXPECT_EQ(unlocks,
+            (std::vector<json>{{{"succsess", false}, {"name", "Enemies"}}, {{"succsess", true}, {"name", "Enemies"}}}));
 }
 
 TEST_F(PlayReport, NothingIsLostWhileTheServerRefuses) {

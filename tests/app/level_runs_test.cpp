@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <random>
 
-#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "enemies/PatrolMover.h"
 #include "feedback/LevelHint.h"
@@ -24,6 +23,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -119,8 +119,8 @@ TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
   o.contentRoot = WF_SOURCE_ROOT;
   HeadlessHost host(o);
   const float kRoom = 3;
-  for (const char* level : {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3",
-                            "Enemies/4", "Enemies/5"}) {
+  for (const char* level :
+       {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"}) {
     SCOPED_TRACE(level);
     std::string err;
     ASSERT_TRUE(host.LoadScene(std::string("Scenes/Levels/") + level, &err)) << err;
@@ -131,10 +131,11 @@ TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
     const WorldRect area = areas[0]->Rect();
     WorldRect content;
     ASSERT_TRUE(LevelArea::ContentBounds(content));
-    auto holds = [&](Vector2 p) { return area.Contains(p - Vector2(kRoom, kRoom)) && area.Contains(p + Vector2(kRoom, kRoom)); };
-    EXPECT_TRUE(holds(content.min) && holds(content.max))
-        << "content from (" << content.min.x << ", " << content.min.y << ") to (" << content.max.x << ", "
-        << content.max.y << ")";
+    auto holds = [&](Vector2 p) {
+      return area.Contains(p - Vector2(kRoom, kRoom)) && area.Contains(p + Vector2(kRoom, kRoom));
+    };
+    EXPECT_TRUE(holds(content.min) && holds(content.max)) << "content from (" << content.min.x << ", " << content.min.y
+                                                          << ") to (" << content.max.x << ", " << content.max.y << ")";
     for (PatrolMover* patrol : FindObjectsOfType<PatrolMover>())
       for (int i = 0; i <= 100; ++i) {
         const Vector2 p = patrol->PositionAt(i * 2 * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
@@ -232,8 +233,7 @@ void UnlockGroupAndStartFirstLevel(HeadlessHost& host, LevelGroup group, const c
 }  // namespace
 
 // The VortexLand levels that have a scene and a winning run, in the order of play.
-const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4",
-                                   "VortexLand/5"};
+const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4", "VortexLand/5"};
 
 // VortexLand as a player reaches it: Intro and Enemies passed with 15 stars in
 // all (exactly the group's price). The groups menu offers VortexLand, the
@@ -246,8 +246,8 @@ TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
   o.contentRoot = WF_SOURCE_ROOT;
   HeadlessHost host(o);
   std::vector<LevelId> passed;
-  for (const char* l : {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4",
-                        "Enemies/5"})
+  for (const char* l :
+       {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"})
     passed.emplace_back(l);
   ProgressStore::SavePassedLevels(passed);
   ProgressStore::SaveCurrentLevel(LevelId("Enemies/5"));
@@ -349,8 +349,9 @@ std::string RunName(const ::testing::TestParamInfo<LevelRun>& info) {
   return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns, ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
-                                                             LevelRun{"Intro/3", "next"}, LevelRun{"Intro/4", "groups"}),
+INSTANTIATE_TEST_SUITE_P(Intro, LevelRuns,
+                         ::testing::Values(LevelRun{"Intro/1", "next"}, LevelRun{"Intro/2", "next"},
+                                           LevelRun{"Intro/3", "next"}, LevelRun{"Intro/4", "groups"}),
                          RunName);
 INSTANTIATE_TEST_SUITE_P(Enemies, LevelRuns,
                          ::testing::Values(LevelRun{"Enemies/1", "next"}, LevelRun{"Enemies/2", "next"},

@@ -29,10 +29,11 @@ protected:
   /// Runs the game headless on this test's store; returns the final dump.
   nlohmann::json Play(const std::string& args) {
     std::string dump = (dir_ / "dump.json").string();
-    std::string cmd = "SDL_VIDEODRIVER=dummy WF_ANALYTICS_EVENTS_URL=http://127.0.0.1:9/e "
-                      "WF_ANALYTICS_PROGRESSION_URL=http://127.0.0.1:9/p '" WF_GAME_BINARY "' --headless --store '" +
-                      (dir_ / "store.sqlite").string() + "' --dump '" + dump + "' " + args + " > '" +
-                      (dir_ / "log.txt").string() + "' 2>&1";
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy WF_ANALYTICS_EVENTS_URL=http://127.0.0.1:9/e "
+        "WF_ANALYTICS_PROGRESSION_URL=http://127.0.0.1:9/p '" WF_GAME_BINARY "' --headless --store '" +
+        (dir_ / "store.sqlite").string() + "' --dump '" + dump + "' " + args + " > '" + (dir_ / "log.txt").string() +
+        "' 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << cmd;
     std::ifstream in(dump);
@@ -72,7 +73,8 @@ namespace {
 // The component reference for level designers is written by the game itself;
 // a type or field added without regenerating it fails here.
 TEST(ComponentReference, DocsListEveryTypeTheGameRegisters) {
-  std::string out = (std::filesystem::temp_directory_path() / ("wf_types_" + std::to_string(std::random_device{}()))).string();
+  std::string out =
+      (std::filesystem::temp_directory_path() / ("wf_types_" + std::to_string(std::random_device{}()))).string();
   ASSERT_EQ(std::system(("'" WF_GAME_BINARY "' --types > '" + out + "'").c_str()), 0);
   auto slurp = [](const std::string& f) {
     std::ifstream in(f);

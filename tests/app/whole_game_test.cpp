@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <numeric>
 
-#include "tests/GameTestSupport.h"
 #include "hud/VictoryScreenController.h"
 #include "levels/Levels.h"
 #include "menus/GameCompleteUIController.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -73,7 +73,8 @@ TEST(WholeGame, EveryRunInTheChainsOrderFromAnEmptyStoreEndsTheGameWithEveryStar
       ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
       LevelsGroupUIController* tile = Tile(id.Group());
       ASSERT_NE(tile, nullptr);
-      ASSERT_TRUE(tile->_readyToUnlockGroup->activeSelf()) << StoredStars(chain) << " stars buy " << ToString(id.Group());
+      ASSERT_TRUE(tile->_readyToUnlockGroup->activeSelf())
+          << StoredStars(chain) << " stars buy " << ToString(id.Group());
       Button* unlock = tile->_readyToUnlockGroup->GetComponentInChildren<Button>();
       ASSERT_NE(unlock, nullptr);
       unlock->Press();

@@ -44,10 +44,8 @@ TEST_F(Guiding, ThePullGrowsWithTheDistanceAndTheTimeHeld) {
     Vector2 force;
   };
   const Case cases[] = {
-      {{1, 0}, {0, 0}, 5, 100, {500, 0}},
-      {{1, 0}, {0, 0}, 10, 100, {1000, 0}},  // twice as long, twice the pull
-      {{2, 1}, {2, 3}, 5, 100, {0, -1000}},
-      {{4, 5}, {1, 1}, 1000, 0.01f, {30, 40}},
+      {{1, 0}, {0, 0}, 5, 100, {500, 0}},   {{1, 0}, {0, 0}, 10, 100, {1000, 0}},  // twice as long, twice the pull
+      {{2, 1}, {2, 3}, 5, 100, {0, -1000}}, {{4, 5}, {1, 1}, 1000, 0.01f, {30, 40}},
       {{1, 0}, {0, 0}, 0, 100, {0, 0}},  // just pressed
   };
   for (const Case& c : cases) {
@@ -128,7 +126,7 @@ TEST_F(Guiding, TheEnginePaysThePullWithFuelOnlyWhileGuiding) {
   auto* tank = ship->AddComponent<Tank>();
   tank->Quantity = 100;
   processor->ForcePower = 0.2f;  // 3 units away: 60 force units, 6 fuel, after 100 ms
-  host.Step();                  // every Start
+  host.Step();                   // every Start
 
   Send(Kind::MouseDown, Screen({3, 0}));
   EXPECT_EQ(tank->Quantity, 100) << "the first pull is zero";

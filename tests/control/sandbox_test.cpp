@@ -6,9 +6,9 @@
 #include "app/GameTypes.h"
 #include "control/GuideMarker.h"
 #include "control/GuidingForceProcessor.h"
+#include "hud/FuelEstimationHUD.h"
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
-#include "hud/FuelEstimationHUD.h"
 #include "resources/Tank.h"
 
 namespace wf::test {

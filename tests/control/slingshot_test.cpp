@@ -59,7 +59,9 @@ protected:
   void Press(Vector2 at = kPress) { Send(PointerEvent::Kind::MouseDown, at); }
   void Drag(Vector2 delta, Vector2 from = kPress) { Send(PointerEvent::Kind::MouseMove, from + delta); }
   void Release(Vector2 delta, Vector2 from = kPress) { Send(PointerEvent::Kind::MouseUp, from + delta); }
-  GameObject& Ui(const std::string& path) { return host->runtime().Find("Drag Canvas")->transform().Find(path)->gameObject(); }
+  GameObject& Ui(const std::string& path) {
+    return host->runtime().Find("Drag Canvas")->transform().Find(path)->gameObject();
+  }
 
   std::unique_ptr<HeadlessHost> host;
   GameObject* popup = nullptr;
@@ -195,7 +197,8 @@ TEST_F(Slingshot, TimeRunsSlowedOnlyWhileAPullLasts) {
 
 TEST_F(Slingshot, FuelEstimateShowsTheFuelLeftAfterThePreparedKick) {
   Open();
-  auto* display = host->runtime().Find("HUD")->transform().Find("Fuel Estimate")->gameObject().GetComponent<FuelBarUIController>();
+  auto* display =
+      host->runtime().Find("HUD")->transform().Find("Fuel Estimate")->gameObject().GetComponent<FuelBarUIController>();
   tank->Quantity = 80;
   engine->FuelConsumptionRatio = 10;
   sling->forceAmount = 59.7f;
@@ -211,7 +214,7 @@ TEST_F(Slingshot, FuelEstimateShowsTheFuelLeftAfterThePreparedKick) {
 }
 
 TEST_F(Slingshot, DragLineFollowsTheFingerUpToTheCapInPixels) {
-  Open(1080, 1920);  // orthographic size 5: 192 pixels per world unit
+  Open(1080, 1920);           // orthographic size 5: 192 pixels per world unit
   sling->powerLineLimit = 2;  // the cap: 2 units, 384 pixels
   const Vector2 press(540, 700);
   auto* canvas = host->runtime().Find("Drag Canvas")->GetComponent<Canvas>();

@@ -35,7 +35,7 @@ TEST_F(Swipes, AMouseSwipeIsSentAtTheReleaseWhenLongerThanTheThresholdAlongAnAxi
   };
   const Case cases[] = {
       {{15, 15}, false}, {{20, 0}, false}, {{0, -20}, false},  // not beyond 20 on either axis
-      {{21, 0}, true},   {{0, 21}, true},  {{-21, 3}, true},   {{19, -25}, true},
+      {{21, 0}, true},   {{0, 21}, true},  {{-21, 3}, true},  {{19, -25}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "move " << c.move.x << "," << c.move.y);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "tests/GameTestSupport.h"
 #include "analytics/AnalyticsMonitors.h"
 #include "enemies/Enemies.h"
 #include "enemies/PatrolMover.h"
@@ -15,6 +14,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -70,10 +70,10 @@ TEST_F(EnemiesTest, PatrolRoutesGiveThePositionAtEachTime) {
   // Loop: (0,0) (3,0) (3,4) and back to the start (12 units) at 3 u/s, 1 unit in.
   // On Curve: a symmetric arch from (0,0) to (4,0) at 1 u/s.
   const Case cases[] = {
-      {"Ping", 0.0f, {1, 1}},     {"Ping", 1.0f, {3, 1}},    {"Ping", 2.0f, {5, 1}},   {"Ping", 2.5f, {5, 2}},
-      {"Ping", 3.5f, {5, 4}},     {"Ping", 4.5f, {5, 2}},    {"Ping", 7.0f, {1, 1}},   {"Ping", 8.0f, {3, 1}},
-      {"Loop", 0.0f, {1, 0}},     {"Loop", 0.5f, {2.5f, 0}}, {"Loop", 1.0f, {3, 1}},   {"Loop", 2.0f, {3, 4}},
-      {"Loop", 3.0f, {1.2f, 1.6f}}, {"Loop", 4.0f, {1, 0}},  {"Loop", 40.0f, {1, 0}},
+      {"Ping", 0.0f, {1, 1}},       {"Ping", 1.0f, {3, 1}},    {"Ping", 2.0f, {5, 1}},  {"Ping", 2.5f, {5, 2}},
+      {"Ping", 3.5f, {5, 4}},       {"Ping", 4.5f, {5, 2}},    {"Ping", 7.0f, {1, 1}},  {"Ping", 8.0f, {3, 1}},
+      {"Loop", 0.0f, {1, 0}},       {"Loop", 0.5f, {2.5f, 0}}, {"Loop", 1.0f, {3, 1}},  {"Loop", 2.0f, {3, 4}},
+      {"Loop", 3.0f, {1.2f, 1.6f}}, {"Loop", 4.0f, {1, 0}},    {"Loop", 40.0f, {1, 0}},
   };
   for (const char* name : {"Ping", "Loop", "On Curve"}) Root(name)->SetActive(true);
   host_->Step(1);

@@ -208,13 +208,11 @@ TEST(BackdropHaze, ALayerJumpsByTwiceItsSizeOnceTheCameraIsMoreThanOneSizeAway) 
     Vector3 anchor;
   };
   const Case cases[] = {
-      {{0, 20}, {0, 0, 0}},        // exactly one size away: no jump
-      {{0, 20.5f}, {0, 40, 0}},    // the camera climbed past it
-      {{0, -20.5f}, {0, -40, 0}},
-      {{10.5f, 0}, {20, 0, 0}},
-      {{-10.5f, 0}, {-20, 0, 0}},
-      {{-10.5f, 25}, {-20, 40, 0}},  // one step on each axis
-      {{0, 100}, {0, 40, 0}},        // at most one step per physics step
+      {{0, 20}, {0, 0, 0}},      // exactly one size away: no jump
+      {{0, 20.5f}, {0, 40, 0}},  // the camera climbed past it
+      {{0, -20.5f}, {0, -40, 0}}, {{10.5f, 0}, {20, 0, 0}},
+      {{-10.5f, 0}, {-20, 0, 0}}, {{-10.5f, 25}, {-20, 40, 0}},  // one step on each axis
+      {{0, 100}, {0, 40, 0}},                                    // at most one step per physics step
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.camera.x) + ", " + std::to_string(c.camera.y));

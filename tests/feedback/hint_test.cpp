@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "tests/GameTestSupport.h"
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
 #include "hud/PauseMenu.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {

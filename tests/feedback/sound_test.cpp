@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "tests/GameTestSupport.h"
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
 #include "feedback/SoundManager.h"
@@ -13,6 +12,7 @@
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -103,11 +103,11 @@ TEST_F(Sounds, AKickSoundsAsTheFuelPaysIt) {
     float kick;
     Names heard;
   } const cases[] = {
-      {70, 300, {"kick"}},                      // 10 of 70
-      {10, 300, {"kick", "fuel-empty"}},        // exactly the last 10
-      {4, 300, {"kick-short", "fuel-empty"}},   // cut to what 4 buy
-      {0, 300, {"fuel-empty"}},                 // the small free push of an empty tank
-      {70, 0, {}},                              // a tap without a pull moves nothing
+      {70, 300, {"kick"}},                     // 10 of 70
+      {10, 300, {"kick", "fuel-empty"}},       // exactly the last 10
+      {4, 300, {"kick-short", "fuel-empty"}},  // cut to what 4 buy
+      {0, 300, {"fuel-empty"}},                // the small free push of an empty tank
+      {70, 0, {}},                             // a tap without a pull moves nothing
   };
   for (const Case& c : cases) {
     Load("Intro/3");
@@ -164,9 +164,9 @@ TEST(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
     EXPECT_FALSE(Audio::FileOf(n).empty()) << n;
     Audio::PlayEffect(n);
   }
-  for (const char* scene : {"Assets/Scenes/Main.json", "Assets/Scenes/Levels/Intro/1.json",
-                            "Assets/Scenes/Levels/Enemies/1.json", "Assets/Scenes/Levels/VortexLand/1.json",
-                            "Assets/Scenes/Levels/CircleWorld/1.json"}) {
+  for (const char* scene :
+       {"Assets/Scenes/Main.json", "Assets/Scenes/Levels/Intro/1.json", "Assets/Scenes/Levels/Enemies/1.json",
+        "Assets/Scenes/Levels/VortexLand/1.json", "Assets/Scenes/Levels/CircleWorld/1.json"}) {
     std::string track = SoundManager::MusicFor(scene);
     EXPECT_FALSE(Audio::FileOf(track).empty()) << track;
     Audio::PlayMusic(track, 0);

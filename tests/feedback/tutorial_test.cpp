@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "control/ControlSchemes.h"
 #include "control/SlingshotForceProcessor.h"
@@ -19,6 +18,7 @@
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -32,9 +32,7 @@ GameObject* Root(const std::string& name) {
 
 class Tutorial : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ProgressStore::ResetCaches();
-  }
+  void SetUp() override { ProgressStore::ResetCaches(); }
   void TearDown() override {
     host_.reset();
     ProgressStore::ResetCaches();
@@ -94,24 +92,55 @@ TEST_F(Tutorial, ThePhaseMovesPastTheObjectsThatDisappeared) {
     const char* what;
     const char* hand;
     int startPhase;
-    std::vector<int> gone;     // observed objects deactivated in one frame
-    bool destroy;              // destroyed instead of deactivated
+    std::vector<int> gone;  // observed objects deactivated in one frame
+    bool destroy;           // destroyed instead of deactivated
     bool logging;
     bool handStays;
-    int phase;                 // the parameter afterwards
+    int phase;  // the parameter afterwards
     std::vector<LogEntry> log;
   };
   const Case cases[] = {
       {"object 0", "Hand", 0, {0}, false, true, true, 1, {{K::Info, detected}, {K::Info, moved + "1"}}},
-      {"objects 0 and 2 reach the stop phase", "Hand", 0, {0, 2}, false, true, false, 0,
+      {"objects 0 and 2 reach the stop phase",
+       "Hand",
+       0,
+       {0, 2},
+       false,
+       true,
+       false,
+       0,
        {{K::Info, detected}, {K::Info, detected}, {K::Info, reached + "3"}}},
-      {"object 1 while 0 is still there", "Hand", 0, {1}, false, true, true, 2, {{K::Info, detected}, {K::Info, moved + "2"}}},
+      {"object 1 while 0 is still there",
+       "Hand",
+       0,
+       {1},
+       false,
+       true,
+       true,
+       2,
+       {{K::Info, detected}, {K::Info, moved + "2"}}},
       {"an object before the phase is not looked at again", "Hand", 2, {0}, false, true, true, 2, {}},
-      {"a destroyed object counts as gone", "Hand", 0, {0}, true, true, true, 1, {{K::Info, detected}, {K::Info, moved + "1"}}},
+      {"a destroyed object counts as gone",
+       "Hand",
+       0,
+       {0},
+       true,
+       true,
+       true,
+       1,
+       {{K::Info, detected}, {K::Info, moved + "1"}}},
       {"stop phase 1", "Hand Stop 1", 0, {0}, false, true, false, 0, {{K::Info, detected}, {K::Info, reached + "1"}}},
       {"phase beyond the objects", "Hand", 4, {}, false, true, false, 4, {{K::Warning, tooFar}}},
       {"phase equal to the objects", "Hand", 3, {}, false, true, true, 3, {}},
-      {"a negative phase starts from object 0", "Hand", -1, {0}, false, true, true, 1, {{K::Info, detected}, {K::Info, moved + "1"}}},
+      {"a negative phase starts from object 0",
+       "Hand",
+       -1,
+       {0},
+       false,
+       true,
+       true,
+       1,
+       {{K::Info, detected}, {K::Info, moved + "1"}}},
       {"no observed objects", "Hand Without Steps", 0, {}, false, true, true, 0, {}},
       {"logging off", "Hand", 0, {0}, false, false, true, 1, {}},
   };

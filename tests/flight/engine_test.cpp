@@ -13,6 +13,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Fields.h"
 #include "resources/Tank.h"
 
 namespace wf::test {
@@ -113,8 +114,14 @@ TEST_F(Engines, EveryQueuedKickIsPaidInOrderAndCutToTheFuelHeld) {
       {"empty tank: a long kick gets 250", 0, {{0, -5000}}, {0, -250}, 0, {}, true, 1},
       {"empty tank: a zero kick gives nothing", 0, {{0, 0}}, {0, 0}, 0, {}, true, 0},
       {"tank 1: the 250 the cap allows is cut to 100", 1, {{250, 0}}, {100, 0}, 0, {{-1, true}}, true, 1},
-      {"two kicks of 600: the second sees 4 units and is cut to 400", 10, {{600, 0}, {0, 600}}, {600, 400}, 0,
-       {{-6, true}, {-4, true}}, true, 2},
+      {"two kicks of 600: the second sees 4 units and is cut to 400",
+       10,
+       {{600, 0}, {0, 600}},
+       {600, 400},
+       0,
+       {{-6, true}, {-4, true}},
+       true,
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,7 +82,10 @@ TEST_F(Gravity, TheElasticHomingPointIsASpringWithinItsMass) {
     float distance, pull;
     bool elastic;
   } cases[] = {
-      {2, 500, true}, {15, 3750, true}, {15.01f, 0, true}, {0, 0, true},
+      {2, 500, true},
+      {15, 3750, true},
+      {15.01f, 0, true},
+      {0, 0, true},
       {2, 5 * 15 * std::exp(-4.0f / 18), false},  // without elasticity: the Gaussian law
   };
   for (const Case& c : cases) {

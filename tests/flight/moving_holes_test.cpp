@@ -12,9 +12,7 @@ namespace {
 enum class Mover { Patrol, Orbit };
 
 struct MovingHoles : FlightWorld {
-  ForcesController* Driver() {
-    return host.runtime().CreateObject("Forces")->AddComponent<ForcesController>();
-  }
+  ForcesController* Driver() { return host.runtime().CreateObject("Forces")->AddComponent<ForcesController>(); }
   /// A ship the forces cannot move (kinematic), so the pull can be read at a
   /// fixed place while the hole goes by.
   Ship PinnedShip(Vector2 at) {

@@ -9,7 +9,8 @@ namespace wf::test {
 namespace {
 
 struct Orbits : FlightWorld {
-  OrbitMover* MakeOrbit(const std::string& name, Vector2 centre, float radius, float speed, bool clockwise, float phase) {
+  OrbitMover* MakeOrbit(const std::string& name, Vector2 centre, float radius, float speed, bool clockwise,
+                        float phase) {
     GameObject* go = host.runtime().CreateObject(name);
     auto* orbit = go->AddComponent<OrbitMover>();
     orbit->center = centre;

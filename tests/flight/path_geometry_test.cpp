@@ -28,7 +28,11 @@ TEST(PathGeometry, HomingAndLeadingPointsBesideTheShip) {
       {"on the line", kLine, {9, 0}, {1, 0}, false, {{9, 0}, {9, 0}}},
       // The next point skips a neighbour closer than 0.1: the line runs to
       // (20, 3), so the homing point lies off the x axis.
-      {"skips points closer than 0.1", {{0, 0}, {10, 0}, {10.05f, 0.05f}, {20, 3}}, {10, -2}, {1, 0}, false,
+      {"skips points closer than 0.1",
+       {{0, 0}, {10, 0}, {10.05f, 0.05f}, {20, 3}},
+       {10, -2},
+       {1, 0},
+       false,
        {{9.4495413f, -0.1651376f}, {11.8348624f, -1.4495413f}}},
   };
   for (const Case& c : cases) {
@@ -54,7 +58,7 @@ TEST(PathGeometry, ClosestIndexNextPointAndEnds) {
   struct Ends {
     int index;
     bool reversed, last, first;
-  } ends[] = {{0, false, false, true}, {2, false, true, false}, {0, true, true, false},
+  } ends[] = {{0, false, false, true}, {2, false, true, false},  {0, true, true, false},
               {2, true, false, true},  {1, false, false, false}, {1, true, false, false}};
   for (const Ends& e : ends) {
     EXPECT_EQ(Path::IsLastPoint(kLine, e.index, e.reversed), e.last) << e.index << e.reversed;

@@ -26,7 +26,9 @@ struct Sandbox : ::testing::Test {
 
   Vector2 At() const { return Vector2(ship->transform().position()); }
   int Closest() const { return Path::GetClosestPointIndex(guide->path()->points(), At()); }
-  float DistanceToPath() const { return Vector2::Distance(guide->path()->points()[static_cast<size_t>(Closest())], At()); }
+  float DistanceToPath() const {
+    return Vector2::Distance(guide->path()->points()[static_cast<size_t>(Closest())], At());
+  }
 };
 
 TEST_F(Sandbox, TheShipIsPulledOntoTheGuidePathAndGlidesAlongIt) {

@@ -14,6 +14,7 @@
 #include "hud/ShakeUIElement.h"
 #include "hud/UnitHUD.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Ui.h"
 #include "resources/Tank.h"
@@ -139,12 +140,9 @@ TEST_F(Hud, StarRowShowsEarnedThenEmptySlotsUpToTotal) {
     int value, total;
     const char* looks;
   } cases[] = {
-      {2, 3, "RRE.."},  // a 3-star level in a 5-slot row
-      {0, 3, "EEE.."},
-      {5, 3, "RRR.."},  // more earned than possible: only Total slots, all earned
-      {3, 5, "RRREE"},
-      {5, 5, "RRRRR"},
-      {0, 0, "....."},
+      {2, 3, "RRE.."},                   // a 3-star level in a 5-slot row
+      {0, 3, "EEE.."}, {5, 3, "RRR.."},  // more earned than possible: only Total slots, all earned
+      {3, 5, "RRREE"}, {5, 5, "RRRRR"}, {0, 0, "....."},
   };
   for (const Case& c : cases) {
     row.Value = c.value;
@@ -164,11 +162,9 @@ TEST_F(Hud, StarPositionsComeFromTheEmptyOrEarnedLookOfTheSlot) {
     int value, star;
     Vector3 at;
   } cases[] = {
-      {0, 1, {260, 1140}},  // the first empty slot
-      {1, 1, {260, 1150}},  // the first earned slot
-      {1, 2, {360, 1140}},
-      {3, 3, {460, 1150}},
-      {0, 4, {460, 1140}},  // beyond the row: the last slot
+      {0, 1, {260, 1140}},                                            // the first empty slot
+      {1, 1, {260, 1150}},                                            // the first earned slot
+      {1, 2, {360, 1140}}, {3, 3, {460, 1150}}, {0, 4, {460, 1140}},  // beyond the row: the last slot
   };
   for (const Case& c : cases) {
     row.Value = c.value;

@@ -144,11 +144,9 @@ std::vector<std::tuple<Way, bool>> Cases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PauseWays, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_DuringAPull" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, PauseWays, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_DuringAPull" : "");
+});
 
 TEST_F(Pause, AFingerLiftedWhilePausedEndsThePullWithoutAKick) {
   OpenLevel();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/GameTestSupport.h"
 #include "analytics/AnalyticsMonitors.h"
 #include "app/GameTypes.h"
 #include "hud/Overlay.h"
@@ -25,6 +24,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -44,10 +44,8 @@ protected:
     auto place = [&](const fs::path& from, const std::string& at, bool copy) {
       fs::path p = root_ / "Assets" / at;
       fs::create_directories(p.parent_path());
-      if (copy)
-        fs::copy_file(from, p);
-      else
-        fs::create_directory_symlink(from, p);
+      if (copy) fs::copy_file(from, p);
+      else fs::create_directory_symlink(from, p);
     };
     place(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", "Prefabs", false);
     for (const char* level : {"Intro/2", "Intro/3", "Intro/4", "CircleWorld/5"})
@@ -180,14 +178,10 @@ TEST_F(VictoryTest, CompletingTheLevelSwapsTheHudForTheVictoryScreenAfterTheDela
 TEST_F(VictoryTest, ResultStarsPopEveryFourTenthsOfASecondUpToTheSlotsAndTheValueTakenAtShow) {
   struct Case {
     int value;
-    int raisedAfterShow;  // the feeder's value a frame after Show(), 0: unchanged
+    int raisedAfterShow;    // the feeder's value a frame after Show(), 0: unchanged
     std::vector<int> pops;  // frames after Show() at which slots 1, 2, 3 pop (60 frames a second)
   } cases[] = {
-      {2, 0, {24, 48}},
-      {5, 0, {24, 48, 72}},
-      {0, 0, {}},
-      {-1, 0, {}},
-      {1, 3, {24}},
+      {2, 0, {24, 48}}, {5, 0, {24, 48, 72}}, {0, 0, {}}, {-1, 0, {}}, {1, 3, {24}},
   };
   for (auto& c : cases) {
     Open("Intro/2");
@@ -247,7 +241,12 @@ TEST_F(VictoryTest, TotalActivatesTheSlotsInUseAndIgnoresTheValueItAlreadyHas) {
   } steps[] = {
       {"0 on a fresh row keeps the scene's slots", [&] { row->SetTotal(0); }, {true, false, true}},
       {"2 shows the first two", [&] { row->SetTotal(2); }, {true, true, false}},
-      {"2 again changes nothing", [&] { slots[2]->SetActive(true); row->SetTotal(2); }, {true, true, true}},
+      {"2 again changes nothing",
+       [&] {
+         slots[2]->SetActive(true);
+         row->SetTotal(2);
+       },
+       {true, true, true}},
       {"1 hides the others", [&] { row->SetTotal(1); }, {true, false, false}},
       {"more than the slots shows them all", [&] { row->SetTotal(7); }, {true, true, true}},
   };

@@ -22,15 +22,16 @@ std::vector<std::string> Names(const std::vector<LevelId>& ids) {
 std::string NameOf(const std::optional<LevelId>& id) { return id ? id->ToString() : "none"; }
 
 const std::vector<std::string> kPlayOrder = {
-    "Intro/1",      "Intro/2",      "Intro/3",      "Intro/4",       "Enemies/1",     "Enemies/2",    "Enemies/3",
-    "Enemies/4",    "Enemies/5",    "VortexLand/1", "VortexLand/2",  "VortexLand/3",  "VortexLand/4", "VortexLand/5",
+    "Intro/1",       "Intro/2",       "Intro/3",       "Intro/4",       "Enemies/1",    "Enemies/2",    "Enemies/3",
+    "Enemies/4",     "Enemies/5",     "VortexLand/1",  "VortexLand/2",  "VortexLand/3", "VortexLand/4", "VortexLand/5",
     "CircleWorld/1", "CircleWorld/2", "CircleWorld/3", "CircleWorld/4", "CircleWorld/5"};
 
 TEST(Levels, TableHoldsNineteenThreeStarLevelsInTableOrder) {
-  const std::vector<std::string> tableOrder = {
-      "Intro/1",      "Intro/2",      "Intro/3",      "Intro/4",      "CircleWorld/1", "CircleWorld/2", "CircleWorld/3",
-      "CircleWorld/4", "CircleWorld/5", "VortexLand/1", "VortexLand/2", "VortexLand/3",  "VortexLand/4",  "VortexLand/5",
-      "Enemies/1",    "Enemies/2",    "Enemies/3",    "Enemies/4",    "Enemies/5"};
+  const std::vector<std::string> tableOrder = {"Intro/1",       "Intro/2",       "Intro/3",       "Intro/4",
+                                               "CircleWorld/1", "CircleWorld/2", "CircleWorld/3", "CircleWorld/4",
+                                               "CircleWorld/5", "VortexLand/1",  "VortexLand/2",  "VortexLand/3",
+                                               "VortexLand/4",  "VortexLand/5",  "Enemies/1",     "Enemies/2",
+                                               "Enemies/3",     "Enemies/4",     "Enemies/5"};
   std::vector<std::string> names;
   for (const Level& level : Levels::All()) {
     names.push_back(level.Id().ToString());
@@ -82,7 +83,8 @@ TEST(Levels, TreeIsOneChainThroughAllLevelsInPlayOrder) {
 
   // Walking by GetNextLevel agrees with the tree.
   std::vector<std::string> walked;
-  for (std::optional<LevelId> id = Levels::First(); id; id = Levels::GetNextLevel(*id)) walked.push_back(id->ToString());
+  for (std::optional<LevelId> id = Levels::First(); id; id = Levels::GetNextLevel(*id))
+    walked.push_back(id->ToString());
   EXPECT_EQ(walked, kPlayOrder);
 }
 

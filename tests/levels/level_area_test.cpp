@@ -41,12 +41,12 @@ TEST_P(LevelAreas, TheAreaOfTheRunningLevel) {
 
 // Content: colliders at (-2, 1) and (5, -3), the horizon of a black hole at
 // (0, 10) reaching 3, a lane from (-7, 0) to (-7, 4): bounds (-7, -3) to (5, 13).
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelAreas,
-    ::testing::Values(AreaCase{"ContentBoundsAndMargin", "", {{-13, -9}, {11, 19}}, false},
-                      AreaCase{"Declared", "Declared", {{-4, -7}, {6, 13}}, false},
-                      AreaCase{"BrokenFallsBackToTheContent", "Broken", {{-13, -9}, {11, 19}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LevelAreas,
+                         ::testing::Values(AreaCase{"ContentBoundsAndMargin", "", {{-13, -9}, {11, 19}}, false},
+                                           AreaCase{"Declared", "Declared", {{-4, -7}, {6, 13}}, false},
+                                           AreaCase{
+                                               "BrokenFallsBackToTheContent", "Broken", {{-13, -9}, {11, 19}}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wf

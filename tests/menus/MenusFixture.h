@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "levels/LevelId.h"
 #include "platform/haptics/Haptics.h"
@@ -20,14 +19,15 @@
 #include "platform/ui/Ui.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf::test {
 
 /// What the store holds when a menu opens.
 struct Progress {
   std::vector<std::string> passed;
-  std::string current;                  // empty: none stored (the first level)
-  std::map<std::string, int> stars;     // best stars by full name
+  std::string current;                   // empty: none stored (the first level)
+  std::map<std::string, int> stars;      // best stars by full name
   std::vector<LevelGroup> boughtGroups;  // besides Intro
 };
 

@@ -78,17 +78,28 @@ const auto kCloseHint = [](Back& b) {
 };
 
 const Screen kScreens[] = {
-    {"Level", "Scenes/Levels/Intro/2", {}, kCloseHint,
+    {"Level",
+     "Scenes/Levels/Intro/2",
+     {},
+     kCloseHint,
      {{KeyCode::Escape, [](Back& b) { return b.Paused(); }, "opens the pause panel"},
       {KeyCode::AppBack, [](Back& b) { return !b.Paused() && Time::timeScale() == 1; }, "resumes"},
       {KeyCode::Backspace, [](Back& b) { return b.Paused(); }, "pauses again"}}},
-    {"LevelWithTutorialPopup", "Scenes/Levels/Intro/1", {}, nullptr,
+    {"LevelWithTutorialPopup",
+     "Scenes/Levels/Intro/1",
+     {},
+     nullptr,
      {{KeyCode::Escape, [](Back& b) { return !b.PopupShown() && !b.Paused(); }, "closes the popup, no pause"},
       {KeyCode::Escape, [](Back& b) { return b.Paused(); }, "then pauses"}}},
-    {"LevelWithItsHintShown", "Scenes/Levels/Intro/3", {}, nullptr,
+    {"LevelWithItsHintShown",
+     "Scenes/Levels/Intro/3",
+     {},
+     nullptr,
      {{KeyCode::Backspace, [](Back& b) { return !b.HintShown() && !b.Paused(); }, "closes the hint, no pause"},
       {KeyCode::Escape, [](Back& b) { return b.Paused(); }, "then pauses"}}},
-    {"VictoryScreen", "Scenes/Levels/Intro/2", {},
+    {"VictoryScreen",
+     "Scenes/Levels/Intro/2",
+     {},
      [](Back& b) {
        kCloseHint(b);
        GameManager::instance()->CompleteLevel(0);
@@ -96,16 +107,19 @@ const Screen kScreens[] = {
      },
      {{KeyCode::AppBack, [](Back& b) { return b.ActiveScene() == "Assets/Scenes/Levels/Intro/LevelsMenu.json"; },
        "the level is over: its levels menu"}}},
-    {"LevelsMenu", "Scenes/Levels/Intro/LevelsMenu", {}, nullptr,
-     {{KeyCode::AppBack, kGroupsMenu, "the groups menu"}}},
+    {"LevelsMenu", "Scenes/Levels/Intro/LevelsMenu", {}, nullptr, {{KeyCode::AppBack, kGroupsMenu, "the groups menu"}}},
     {"GalaxyMap", "Map", {}, nullptr, {{KeyCode::Escape, kGroupsMenu, "the groups menu"}}},
-    {"GroupsMenu", "LevelGroupsMenu", {}, nullptr,
+    {"GroupsMenu",
+     "LevelGroupsMenu",
+     {},
+     nullptr,
      {{KeyCode::Escape, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "asks Quit?"},
-      {KeyCode::Escape,
-       [](Back& b) { return !b.Shown("Canvas/ConfirmQuit") && !b.host().runtime().quitRequested; },
+      {KeyCode::Escape, [](Back& b) { return !b.Shown("Canvas/ConfirmQuit") && !b.host().runtime().quitRequested; },
        "closes the question, stays"},
       {KeyCode::AppBack, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "asks again"}}},
-    {"GroupsMenuWithSettingsAndTheResetQuestion", "LevelGroupsMenu", {},
+    {"GroupsMenuWithSettingsAndTheResetQuestion",
+     "LevelGroupsMenu",
+     {},
      [](Back& b) {
        b.Tap(b.Object("Canvas/SafeArea/Settings"));
        b.Tap(b.Object("SettingsPanel/Dialog/Reset Progress"));
@@ -119,7 +133,9 @@ const Screen kScreens[] = {
       {KeyCode::Escape, [](Back& b) { return !SettingsPanel::Current() && !b.Shown("Canvas/ConfirmQuit"); },
        "then the settings"},
       {KeyCode::Escape, [](Back& b) { return b.Shown("Canvas/ConfirmQuit"); }, "then asks Quit?"}}},
-    {"LevelWithSettingsOverThePausePanel", "Scenes/Levels/Intro/2", {},
+    {"LevelWithSettingsOverThePausePanel",
+     "Scenes/Levels/Intro/2",
+     {},
      [](Back& b) {
        kCloseHint(b);
        b.Press();

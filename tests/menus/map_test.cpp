@@ -99,19 +99,34 @@ TEST_F(MapTest, EachGalaxyShowsItsLevelsStateAndConnectionsLeadOnlyIntoOpenLevel
     const char* what;
     Progress progress;
     const char* level;
-    const char* look;       // the template's root name
-    const char* label;      // text of the galaxy's label
-    const char* button;     // level of its start button; "" none
-    bool connection;        // a connection leads into it
-    Color from, to;         // its colours
+    const char* look;    // the template's root name
+    const char* label;   // text of the galaxy's label
+    const char* button;  // level of its start button; "" none
+    bool connection;     // a connection leads into it
+    Color from, to;      // its colours
   };
   Progress intro = AllIntroPassedWithThreeStars();
   Progress enemies1 = intro;
   enemies1.passed.push_back("Enemies/1");
   const Case cases[] = {
-      {"nothing passed: the first level is playable", {}, "Intro/1", "Yellow Galaxy", "Intro 1", "Intro/1", false, {}, {}},
+      {"nothing passed: the first level is playable",
+       {},
+       "Intro/1",
+       "Yellow Galaxy",
+       "Intro 1",
+       "Intro/1",
+       false,
+       {},
+       {}},
       {"nothing passed: the second is locked", {}, "Intro/2", "Locked Galaxy", "", "", false, {}, {}},
-      {"the first of a group is always open", {}, "Enemies/1", "Rainbow Galaxy", "Enemies 1", "Enemies/1", true, kLocked,
+      {"the first of a group is always open",
+       {},
+       "Enemies/1",
+       "Rainbow Galaxy",
+       "Enemies 1",
+       "Enemies/1",
+       true,
+       kLocked,
        kRainbow},
       {"a group's second level waits for its first", {}, "Enemies/2", "Locked Galaxy", "", "", false, {}, {}},
       {"Intro passed: a passed parent, a coloured connection", intro, "Intro/2", "Yellow Galaxy", "Intro 2", "Intro/2",
@@ -120,8 +135,15 @@ TEST_F(MapTest, EachGalaxyShowsItsLevelsStateAndConnectionsLeadOnlyIntoOpenLevel
        kYellow, kRainbow},
       {"a level without a row takes its group's look", enemies1, "Enemies/2", "Rainbow Galaxy", "Enemies 2",
        "Enemies/2", true, kRainbow, kRainbow},
-      {"the last group, first level", {}, "CircleWorld/1", "Yellow Galaxy", "CircleWorld 1", "CircleWorld/1", true,
-       kLocked, kYellow},
+      {"the last group, first level",
+       {},
+       "CircleWorld/1",
+       "Yellow Galaxy",
+       "CircleWorld 1",
+       "CircleWorld/1",
+       true,
+       kLocked,
+       kYellow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,14 +197,17 @@ TEST_F(MapTest, AGroupsMapStopsAtTheGroupsBorderAndBlankMeansTheWholeTree) {
   struct Case {
     const char* groupName;
     std::vector<std::string> levels;  // drawn, in any order; empty list with `all` for the whole tree
-    size_t connections;                // one into each open level after the group's first
+    size_t connections;               // one into each open level after the group's first
     bool all;
     bool warned;
   };
   const Case cases[] = {
       {"Intro", {"Intro/1", "Intro/2", "Intro/3", "Intro/4"}, 3, false, false},
       {"Enemies", {"Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"}, 1, false, false},
-      {" VortexLand\t", {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4", "VortexLand/5"}, 0, false,
+      {" VortexLand\t",
+       {"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4", "VortexLand/5"},
+       0,
+       false,
        false},
       {"", {}, 0, true, false},
       {"   ", {}, 0, true, false},
@@ -233,7 +258,7 @@ TEST_F(MapTest, RowsTheCatalogueLacksAreSkippedOnceAndTheRestIsLaidOutAsOneMap) 
 
   // The table's rows keep their positions.
   const std::pair<const char*, Vector2> rows[] = {{"Intro/1", {0, 0}},  {"Intro/2", {5, 0}},    {"Intro/3", {10, 0}},
-                                                   {"Intro/4", {15, 0}}, {"Enemies/4", {25, 0}}, {"Enemies/5", {35, 0}}};
+                                                  {"Intro/4", {15, 0}}, {"Enemies/4", {25, 0}}, {"Enemies/5", {35, 0}}};
   for (const auto& [level, at] : rows) {
     SCOPED_TRACE(level);
     EXPECT_EQ(Vector2(map.Instance(LevelId(level))->transform().position()), at);
@@ -252,7 +277,8 @@ TEST_F(MapTest, RowsTheCatalogueLacksAreSkippedOnceAndTheRestIsLaidOutAsOneMap) 
   }
   for (const auto& [parent, children] : Levels::FlatTree())
     for (const LevelId& child : children)
-      EXPECT_LE(Vector2::Distance(pos.at(parent), pos.at(child)), 10.01f) << parent.ToString() << " → " << child.ToString();
+      EXPECT_LE(Vector2::Distance(pos.at(parent), pos.at(child)), 10.01f)
+          << parent.ToString() << " → " << child.ToString();
 }
 
 TEST_F(MapTest, AGalaxyForSaleShowsItsPriceAndABoughtOneItsOwnLook) {

@@ -31,8 +31,7 @@ TEST_F(MenusTest, ScrollerBringsTheLevelToPlayNextIntoViewOnce) {
     const char* menu;
     const char* target;
   };
-  const std::vector<std::string> vortex{"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4",
-                                        "VortexLand/5"};
+  const std::vector<std::string> vortex{"VortexLand/1", "VortexLand/2", "VortexLand/3", "VortexLand/4", "VortexLand/5"};
   const Case cases[] = {
       {"the next level, in the group", "Enemies/2", {}, "Enemies", "Enemies/3"},
       {"the next level is in another group", "Enemies/5", {}, "Enemies", "Enemies/5"},

@@ -151,8 +151,8 @@ TEST_F(MenusTest, LevelTileStatesFollowTheInGroupPredecessors) {
       {"all passed: no next level", AllIntroPassedWithThreeStars(), "Scenes/Levels/Intro/LevelsMenu", intro, "aaaa"},
       {"a group's first level needs no earlier group", enemiesBought, "Scenes/Levels/Enemies/LevelsMenu", enemies,
        "siiii"},
-      {"a passed level after a gap: its child is open, itself not", enemiesGap, "Scenes/Levels/Enemies/LevelsMenu", enemies,
-       "asiai"},
+      {"a passed level after a gap: its child is open, itself not", enemiesGap, "Scenes/Levels/Enemies/LevelsMenu",
+       enemies, "asiai"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

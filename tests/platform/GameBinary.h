@@ -15,9 +15,9 @@ namespace wf::test {
 /// A folder of this test's own: tests run in parallel and must not share files.
 inline std::string OwnTempDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                              (std::string("wf_") + info->test_suite_name() + "_" + info->name() + "_" +
-                               std::to_string(std::random_device{}()));
+  std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / (std::string("wf_") + info->test_suite_name() + "_" + info->name() +
+                                                     "_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   return dir.string();
 }

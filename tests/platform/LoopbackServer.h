@@ -28,9 +28,8 @@ constexpr auto kPatience = std::chrono::seconds(10);
 class LoopbackServer {
 public:
   explicit LoopbackServer(int port = 0) {
-    server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      Handle(request, response);
-    });
+    server_.Post(".*",
+                 [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
     port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
     EXPECT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -135,6 +134,5 @@ private:
   std::vector<httplib::Headers> headers_;
   std::vector<json> accepted_;
 };
-
 
 }  // namespace wf::test

@@ -20,9 +20,9 @@
 
 #include "platform/analytics/AnalyticsSettings.h"
 #include "platform/analytics/EventAnalytics.h"
-#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/analytics/HttpTransport.h"
 #include "platform/analytics/Outbox.h"
+#include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
 #include "tests/platform/LoopbackServer.h"
@@ -118,8 +118,11 @@ TEST_F(AnalyticsTest, EventsArriveInOrderWithTypedPropertiesAndTheKey) {
   const std::vector<json> events = server.Accepted();
   EXPECT_EQ(events[0]["event_properties"], json::object());
   const json& end = events[1]["event_properties"];
-  EXPECT_EQ(end, (json{{"scene", "Assets/Scenes/Levels/Intro/1.json"}, {"passed", true}, {"stars", 2},
-                       {"duration", 12.5}, {"end-reason", "NextLevel"}}));
+  EXPECT_EQ(end, (json{{"scene", "Assets/Scenes/Levels/Intro/1.json"},
+                       {"passed", true},
+                       {"stars", 2},
+                       {"duration", 12.5},
+                       {"end-reason", "NextLevel"}}));
   EXPECT_TRUE(end["scene"].is_string());
   EXPECT_TRUE(end["passed"].is_boolean());
   EXPECT_TRUE(end["stars"].is_number_integer());
@@ -323,9 +326,7 @@ TEST_F(AnalyticsTest, UnusableStoreFileFallsBackToMemoryAndIsLeftAlone) {
 TEST_F(AnalyticsTest, TheKeyIsNeverLoggedNorStoredWithEvents) {
   LoopbackServer server;
   server.Answer([n = 0](const json&) mutable { return n++ == 0 ? 500 : 200; });
-  {
-    std::ofstream(dir_ / "analytics.json") << R"({"apiKey": "NOT-A-KEY-but-secret-text"})";
-  }
+  { std::ofstream(dir_ / "analytics.json") << R"({"apiKey": "NOT-A-KEY-but-secret-text"})"; }
   const AnalyticsSettings settings = LoadAnalyticsSettings(dir_.string(), [](const std::string& name) {
     return name == "WF_ANALYTICS_API_KEY" ? std::optional<std::string>(kKey) : std::nullopt;
   });
@@ -448,18 +449,32 @@ TEST_F(AnalyticsTest, SettingsComeFromDefaultsFileThenEnvironment) {
        {{"WF_ANALYTICS_EVENTS_URL", "http://localhost:9/e"}, {"WF_ANALYTICS_API_KEY", kKey}},
        {"http://localhost:9/e", defaults.progressionUrl, kKey},
        nullptr},
-      {"empty variable is unset", R"({"eventsUrl": "https://a.example/e"})", {{"WF_ANALYTICS_EVENTS_URL", ""}},
-       {"https://a.example/e", defaults.progressionUrl, defaults.apiKey}, nullptr},
-      {"bad variable keeps the file's value", R"({"eventsUrl": "https://a.example/e"})",
+      {"empty variable is unset",
+       R"({"eventsUrl": "https://a.example/e"})",
+       {{"WF_ANALYTICS_EVENTS_URL", ""}},
+       {"https://a.example/e", defaults.progressionUrl, defaults.apiKey},
+       nullptr},
+      {"bad variable keeps the file's value",
+       R"({"eventsUrl": "https://a.example/e"})",
        {{"WF_ANALYTICS_EVENTS_URL", "http://a.example/e"}},
-       {"https://a.example/e", defaults.progressionUrl, defaults.apiKey}, "WF_ANALYTICS_EVENTS_URL"},
+       {"https://a.example/e", defaults.progressionUrl, defaults.apiKey},
+       "WF_ANALYTICS_EVENTS_URL"},
       {"not JSON", "{\"eventsUrl\": ", {}, defaults, "analytics.json: not valid JSON"},
       {"not an object", "[1, 2]", {}, defaults, "analytics.json: expected a JSON object"},
-      {"wrong type", R"({"eventsUrl": 5, "progressionUrl": "https://a.example/p"})", {},
-       {defaults.eventsUrl, "https://a.example/p", defaults.apiKey}, "analytics.json: field \"eventsUrl\": expected text"},
-      {"plain http elsewhere", R"({"progressionUrl": "http://a.example/p"})", {}, defaults,
+      {"wrong type",
+       R"({"eventsUrl": 5, "progressionUrl": "https://a.example/p"})",
+       {},
+       {defaults.eventsUrl, "https://a.example/p", defaults.apiKey},
+       "analytics.json: field \"eventsUrl\": expected text"},
+      {"plain http elsewhere",
+       R"({"progressionUrl": "http://a.example/p"})",
+       {},
+       defaults,
        "field \"progressionUrl\": \"http://a.example/p\": plain http"},
-      {"bad key", R"({"apiKey": "7C1E90AF42D6B83E5F0A19C4D72BE603"})", {}, defaults,
+      {"bad key",
+       R"({"apiKey": "7C1E90AF42D6B83E5F0A19C4D72BE603"})",
+       {},
+       defaults,
        "field \"apiKey\": not 32 lower-case"},
       {"unknown field", R"({"eventsURL": "https://a.example/e"})", {}, defaults, "field \"eventsURL\": unknown"},
   };
@@ -489,17 +504,27 @@ TEST_F(AnalyticsTest, TransportAllowsHttpsAnywhereAndHttpOnlyToThisMachine) {
     const char* url;
     bool allowed;
   } cases[] = {
-      {"https://events.example.com/batch", true},  {"HTTPS://events.example.com/", true},
-      {"http://127.0.0.1:8080/batch", true},       {"http://127.5.6.7/", true},
-      {"http://localhost/batch", true},            {"http://[::1]:80/", true},
-      {"http://example.com/batch", false},         {"http://10.0.0.1/", false},
-      {"http://127.0.0.1.example.com/", false},    {"http://1270.0.0.1/", false},
-      {"ftp://127.0.0.1/", false},                 {"file:///etc/passwd", false},
-      {"not a url", false},                        {"", false},
+      {"https://events.example.com/batch", true},
+      {"HTTPS://events.example.com/", true},
+      {"http://127.0.0.1:8080/batch", true},
+      {"http://127.5.6.7/", true},
+      {"http://localhost/batch", true},
+      {"http://[::1]:80/", true},
+      {"http://example.com/batch", false},
+      {"http://10.0.0.1/", false},
+      {"http://127.0.0.1.example.com/", false},
+      {"http://1270.0.0.1/", false},
+      {"ftp://127.0.0.1/", false},
+      {"file:///etc/passwd", false},
+      {"not a url", false},
+      {"", false},
       // Plain http has one reading only: no user part, a numeric port.
-      {"http://user@127.0.0.1/", false},           {"http://127.0.0.1@example.com/", false},
-      {"http://127.0.0.1:99999/", false},          {"http://127.0.0.1:80x/", false},
-      {"http://127.0.0.1\\@example.com/", false},  {"http://localhost:8080?x=1", true},
+      {"http://user@127.0.0.1/", false},
+      {"http://127.0.0.1@example.com/", false},
+      {"http://127.0.0.1:99999/", false},
+      {"http://127.0.0.1:80x/", false},
+      {"http://127.0.0.1\\@example.com/", false},
+      {"http://localhost:8080?x=1", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsAllowedUploadUrl(c.url), c.allowed) << c.url;
 
@@ -571,8 +596,8 @@ TEST_F(AnalyticsTest, NothingIsSentBeforeTheAnswerAndNothingKeptAfterANo) {
       EXPECT_TRUE(client->UploadEvents()) << "nothing waits";
     }
     EXPECT_EQ(server.AcceptedNames(), c.accepted);
-    EXPECT_EQ(progressionServer.AcceptedNames(), c.accepted.empty() ? std::vector<std::string>{}
-                                                                    : std::vector<std::string>{"Start"});
+    EXPECT_EQ(progressionServer.AcceptedNames(),
+              c.accepted.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Start"});
     EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 0u) << "sent, or not kept";
     EXPECT_EQ(Outbox(StorePath(), "analytics_progression", 10).Count(), 0u);
   }

@@ -43,7 +43,9 @@ protected:
     ASSERT_NE(animator, nullptr);
     finger = &host.runtime().Find("Finger")->transform();
   }
-  int Count(const std::string& note) const { return static_cast<int>(std::count(Notes().begin(), Notes().end(), note)); }
+  int Count(const std::string& note) const {
+    return static_cast<int>(std::count(Notes().begin(), Notes().end(), note));
+  }
   HeadlessHost host{TestContent()};
   Animator* animator = nullptr;
   Transform* finger = nullptr;
@@ -164,8 +166,8 @@ TEST(AnimationErrors, ABadControllerNamesFileObjectAndField) {
   HeadlessHost host(TestContent());
   std::string error;
   EXPECT_FALSE(host.LoadScene("AnimBadController", &error));
-  for (const char* part : {"AnimBadController", "Hand", "controller.states[0].transitions[0].conditions[0]",
-                           "'phase' is a number"})
+  for (const char* part :
+       {"AnimBadController", "Hand", "controller.states[0].transitions[0].conditions[0]", "'phase' is a number"})
     EXPECT_NE(error.find(part), std::string::npos) << part << " missing in: " << error;
 }
 
@@ -183,7 +185,8 @@ TEST(AnimationErrors, ControllerMistakes) {
            "states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "t", "mode": "Equals", "threshold": 1}]}]}]})",
        "bool or trigger"},
       {R"({"states": [{"name": "A", "behaviours": [{"type": "Wave"}]}]})", "unknown state behaviour type 'Wave'"},
-      {R"({"states": [{"name": "A", "behaviours": [{"type": "NoteState", "lable": "x"}]}]})", "unknown field of NoteState"},
+      {R"({"states": [{"name": "A", "behaviours": [{"type": "NoteState", "lable": "x"}]}]})",
+       "unknown field of NoteState"},
       {R"({"states": [{"name": "A", "tracks": [{"path": "F", "property": "colour", "keys": [[0, 1]]}]}]})",
        "expected one of position, scale, active"},
       {R"({"states": [{"name": "A", "tracks": [{"path": "F", "property": "active", "keys": [[0, 1]]}]}]})",

@@ -19,7 +19,7 @@ TEST(MulticastEvents, CallEveryListenerInOrderUntilItsSubscriptionEnds) {
   std::optional<Subscription> b = e.Subscribe([&](int v) { calls += "b" + std::to_string(v); });
   e.Invoke(2);
   EXPECT_EQ(calls, "a2b2");
-  b.reset();  // destroyed with its owner
+  b.reset();                                                          // destroyed with its owner
   a = e.Subscribe([&](int v) { calls += "c" + std::to_string(v); });  // replacing a unsubscribes it
   e.Invoke(3);
   EXPECT_EQ(calls, "a2b2c3");
@@ -50,7 +50,10 @@ TEST(MulticastEvents, ChangesDuringARaiseTakeEffectAtOnceForRemovalsAndNextTimeF
 
   // A handler that ends its own subscription while it runs.
   Subscription self;
-  self = e.Subscribe([&] { calls += "S"; self.Reset(); });
+  self = e.Subscribe([&] {
+    calls += "S";
+    self.Reset();
+  });
   e.Invoke();
   e.Invoke();
   EXPECT_EQ(calls, "11L1LS1L");

@@ -50,7 +50,8 @@ TEST_F(HapticsPlay, EveryPresetPlaysItsOwnPattern) {
     }
     EXPECT_TRUE(distinct.insert(key).second) << "two presets share one pattern";
   }
-  EXPECT_GT(PresetSteps(HapticPresetType::HeavyImpact)[0].intensity, PresetSteps(HapticPresetType::LightImpact)[0].intensity);
+  EXPECT_GT(PresetSteps(HapticPresetType::HeavyImpact)[0].intensity,
+            PresetSteps(HapticPresetType::LightImpact)[0].intensity);
 }
 
 TEST_F(HapticsPlay, CustomHapticsAndVibrationKeepTheirValuesWithinRange) {
@@ -59,7 +60,9 @@ TEST_F(HapticsPlay, CustomHapticsAndVibrationKeepTheirValuesWithinRange) {
     std::function<void()> play;
     HapticStep step;
   } cases[] = {
-      {HapticPattern::Kind::Transient, [] { Haptics::PlayTransient(0.4f, 0.7f); }, {0.4f, 0.7f, Haptics::kTransientSeconds}},
+      {HapticPattern::Kind::Transient,
+       [] { Haptics::PlayTransient(0.4f, 0.7f); },
+       {0.4f, 0.7f, Haptics::kTransientSeconds}},
       {HapticPattern::Kind::Transient, [] { Haptics::PlayEmphasis(3, -1); }, {1, 0, Haptics::kTransientSeconds}},
       {HapticPattern::Kind::Continuous, [] { Haptics::PlayContinuous(1, 1, 0.25f); }, {1, 1, 0.25f}},
       {HapticPattern::Kind::Continuous, [] { Haptics::PlayConstant(NAN, 0.5f, -2); }, {0, 0.5f, 0}},

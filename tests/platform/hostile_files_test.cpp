@@ -35,10 +35,12 @@ TEST(HostileFiles, EachBrokenFileGivesOneErrorNamingFileObjectComponentAndField)
     const char* scene;
     std::vector<std::string> mentions;
   } cases[] = {
-      {"BigNumber", {"Assets/Scenes/BigNumber.json", "object 'Ship'", "component 'CircleCollider2D'", "field 'radius'",
-                     "number out of range"}},
+      {"BigNumber",
+       {"Assets/Scenes/BigNumber.json", "object 'Ship'", "component 'CircleCollider2D'", "field 'radius'",
+        "number out of range"}},
       {"HugeWhole", {"HugeWhole.json", "'Ship'", "'Recorder'", "'value'", "number out of range"}},
-      {"DeepWrongType", {"DeepWrongType.json", "'Fx'", "'ParticleSystem'", "'main.startSize'", "expected a number or [min, max]"}},
+      {"DeepWrongType",
+       {"DeepWrongType.json", "'Fx'", "'ParticleSystem'", "'main.startSize'", "expected a number or [min, max]"}},
       {"FarPosition", {"FarPosition.json", "'Rock'", "'position'", "within 1e6"}},
       {"HugeBox", {"HugeBox.json", "'Wall'", "'BoxCollider2D'", "'size'", "from -100000 to 100000"}},
       // An object without a name is named by its place in its list.
@@ -102,7 +104,8 @@ TEST(HostileFiles, InputScriptsThatDoNotFitGiveOneErrorNamingTheEntry) {
     std::string text;
     std::string mention;
   } cases[] = {
-      {"frame too large for any number", R"({ "events": [ { "frame": 1e999, "type": "mouse-down", "x": 1, "y": 1 } ] })",
+      {"frame too large for any number",
+       R"({ "events": [ { "frame": 1e999, "type": "mouse-down", "x": 1, "y": 1 } ] })",
        "events[0].frame: number out of range"},
       {"frame past an int", R"({ "events": [ { "frame": 99999999999, "type": "mouse-down", "x": 1, "y": 1 } ] })",
        "events[0]: needs \"frame\", a whole number from 1"},

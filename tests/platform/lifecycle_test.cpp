@@ -176,7 +176,8 @@ TEST_F(Lifecycle, PlacedTemplatesTakeOverridesAndInstantiateWakesAtOnce) {
   GameObject* glow = &star->transform().Find("Glow")->gameObject();
   EXPECT_EQ(glow->GetComponent<Recorder>()->value, 9);
   EXPECT_EQ(star->GetComponent<Recorder>()->other.get(), glow) << "template-internal reference";
-  EXPECT_EQ(host.runtime().Find("Holder")->GetComponent<Recorder>()->other.get(), glow) << "reference into a placed template";
+  EXPECT_EQ(host.runtime().Find("Holder")->GetComponent<Recorder>()->other.get(), glow)
+      << "reference into a placed template";
   EXPECT_EQ(glow->transform().position(), Vector3(3, 5, 0));
   // The placement's own components come after the template's and refer in the placing file.
   auto recorders = star->GetComponents<Recorder>();

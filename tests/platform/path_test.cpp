@@ -31,8 +31,11 @@ TEST_F(Paths, VerticesAreEvenlySpacedAlongTheCurve) {
   } cases[] = {
       {"straight line", {{{0, 0}, {}, {}}, {{10, 0}, {}, {}}}, false, 0.5f, 10},
       {"S bend with given controls", {{{0, 0}, {}, Vector2(4, 6)}, {{10, 0}, Vector2(6, -6), {}}}, false, 0.25f, 0},
-      {"closed loop with smooth controls", {{{5, 0}, {}, {}}, {{0, 5}, {}, {}}, {{-5, 0}, {}, {}}, {{0, -5}, {}, {}}},
-       true, 0.3f, 0},
+      {"closed loop with smooth controls",
+       {{{5, 0}, {}, {}}, {{0, 5}, {}, {}}, {{-5, 0}, {}, {}}, {{0, -5}, {}, {}}},
+       true,
+       0.3f,
+       0},
   };
   for (const Case& c : cases) {
     const PathVertices& p = *Make(c.anchors, c.closed, c.spacing)->path();
@@ -110,8 +113,9 @@ TEST_F(Paths, ASceneFileGivesAnchorsAndBrokenOnesNameFileObjectAndField) {
       R"([ { "anchor": [1, 1], "outt": [2, 2] } ])",
   };
   for (const char* anchors : broken) {
-    std::string text = std::string(R"({ "objects": [ { "name": "Guide", "components": [ { "type": "BezierPath", "anchors": )") +
-                       anchors + "} ] } ] }";
+    std::string text =
+        std::string(R"({ "objects": [ { "name": "Guide", "components": [ { "type": "BezierPath", "anchors": )") +
+        anchors + "} ] } ] }";
     LoadedScene out;
     std::string e;
     EXPECT_FALSE(host.runtime().loader().BuildSceneFromText(text, "bad.json", out, e)) << anchors;

@@ -46,14 +46,14 @@ using Kind = PointerEvent::Kind;
 /// that are not all alike, one of them past the runtime's hitch limit.
 struct Play {
   std::vector<std::pair<int, PointerEvent>> events{
-      {2, {Kind::MouseDown, 0, {100.25f, 640.5f}}},  {3, {Kind::MouseMove, 0, {90.125f, 600}}},
-      {3, {Kind::MouseMove, 0, {80.75f, 590.33f}}},  {5, {Kind::MouseUp, 0, {80.75f, 590.33f}}},
+      {2, {Kind::MouseDown, 0, {100.25f, 640.5f}}},   {3, {Kind::MouseMove, 0, {90.125f, 600}}},
+      {3, {Kind::MouseMove, 0, {80.75f, 590.33f}}},   {5, {Kind::MouseUp, 0, {80.75f, 590.33f}}},
       {6, {Kind::TouchDown, 3, {200, 300}}},          {6, {Kind::TouchDown, 7, {500.5f, 900}}},
-      {8, {Kind::TouchMove, 7, {510.0625f, 880}}},   {9, {Kind::TouchUp, 3, {200, 300}}},
+      {8, {Kind::TouchMove, 7, {510.0625f, 880}}},    {9, {Kind::TouchUp, 3, {200, 300}}},
       {10, {Kind::KeyDown, 0, {}, KeyCode::AppBack}}, {10, {Kind::KeyDown, 0, {}, KeyCode::Escape}},
       {12, {Kind::TouchUp, 7, {510.0625f, 880}}}};
-  std::vector<double> frameTimes{1.0 / 60, 0.0171234567891, 0.0333, 0.3, 1.0 / 30, 0.008, 0.02,
-                                 0.016666, 0.05,   0.0123,          0.04,   0.017, 1.0 / 60, 0.021};
+  std::vector<double> frameTimes{1.0 / 60, 0.0171234567891, 0.0333, 0.3,   1.0 / 30, 0.008, 0.02, 0.016666,
+                                 0.05,     0.0123,          0.04,   0.017, 1.0 / 60, 0.021};
 };
 
 InputScript Record(const Play& play, Runtime* rt = nullptr) {
@@ -169,10 +169,12 @@ TEST(Screenshot, APictureThatCannotBeWrittenEndsTheRunWithExitCode1) {
   // Every way the picture can fail to reach its file: the folder is missing,
   // the path is a folder, the disk is full, the file takes no writes.
   std::string dir = OwnTempDir();
-  const std::string common = "--headless --scene PhysicsSample --frames 2 --store " + dir + "/shot.sqlite --screenshot ";
+  const std::string common =
+      "--headless --scene PhysicsSample --frames 2 --store " + dir + "/shot.sqlite --screenshot ";
   EXPECT_EQ(RunGame(common + dir + "/shot.png"), 0);
   EXPECT_GT(std::filesystem::file_size(dir + "/shot.png"), 100u);
-  for (const std::string& path : {dir + "/no such folder/shot.png", dir, std::string("/dev/full"), std::string("/proc/version")}) {
+  for (const std::string& path :
+       {dir + "/no such folder/shot.png", dir, std::string("/dev/full"), std::string("/proc/version")}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(RunGame(common + "'" + path + "'"), 1);
   }

@@ -189,7 +189,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          s->size = {2, 1};
          return s;
        },
-       {0.5f, 1}, {1.5f, 3}},
+       {0.5f, 1},
+       {1.5f, 3}},
       {"turned ellipse",
        [](GameObject& g) {
          g.transform().SetRotation(90);
@@ -198,7 +199,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          s->size = {2, 1};
          return s;
        },
-       {-0.5f, -1}, {0.5f, 1}},
+       {-0.5f, -1},
+       {0.5f, 1}},
       {"scaled ring",
        [](GameObject& g) {
          g.transform().SetLocalScale({2, 2, 1});
@@ -206,7 +208,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          s->shape = SpriteShape::Ring;
          return s;
        },
-       {-1, -1}, {1, 1}},
+       {-1, -1},
+       {1, 1}},
       {"mirrored polygon",
        [](GameObject& g) {
          g.transform().SetPosition({1, 1});
@@ -216,7 +219,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          s->flipX = true;
          return s;
        },
-       {-1, 1}, {1, 2}},
+       {-1, 1},
+       {1, 2}},
       {"turned image",
        [](GameObject& g) {
          g.transform().SetRotation(45);
@@ -225,7 +229,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          s->size = {2, 2};
          return s;
        },
-       {-r2, -r2}, {r2, r2}},
+       {-r2, -r2},
+       {r2, r2}},
       {"line strip",
        [](GameObject& g) {
          auto* l = g.AddComponent<LineRenderer>();
@@ -234,7 +239,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          l->endWidth = 0.4f;
          return l;
        },
-       {-0.2f, -0.2f}, {4.2f, 2.2f}},
+       {-0.2f, -0.2f},
+       {4.2f, 2.2f}},
       {"local particles",
        [](GameObject& g) {
          g.transform().SetPosition({1, 1});
@@ -248,7 +254,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          p->SetParticles(ps);
          return p;
        },
-       {-2, 0.5f}, {2.5f, 5}},
+       {-2, 0.5f},
+       {2.5f, 5}},
       {"text anchored lower left",
        [](GameObject& g) {
          g.transform().SetPosition({1, 1});
@@ -257,7 +264,8 @@ TEST_F(RenderWorld, BoundsOfEachKindOfRenderer) {
          t->alignment = TextAlignment::LowerLeft;
          return t;
        },
-       {1, 1}, {1 + MeasureText("ab\ncd", 1).x, 3}},
+       {1, 1},
+       {1 + MeasureText("ab\ncd", 1).x, 3}},
   };
   for (auto& c : cases) {
     GameObject* go = Make(c.what, {0, 0});
@@ -316,12 +324,12 @@ TEST_F(RenderFrame, SpritesShowTheirColourAtTheirCentreInSortingOrder) {
     int x, y;
     Color expected;
   } probes[] = {
-      {16, 48, Color::red()},         // upper left: y up, as the world
-      {48, 48, Color::blue()},        // higher sorting order on top
-      {16, 16, Color::green()},       // the PNG
-      {48, 16, Color::black()},       // a ring is hollow
+      {16, 48, Color::red()},               // upper left: y up, as the world
+      {48, 48, Color::blue()},              // higher sorting order on top
+      {16, 16, Color::green()},             // the PNG
+      {48, 16, Color::black()},             // a ring is hollow
       {48 + 7, 16, {0.5f, 0.5f, 0.5f, 1}},  // its band, half transparent over black
-      {2, 2, Color::black()},         // background
+      {2, 2, Color::black()},               // background
   };
   for (auto& p : probes) EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.expected, 0.03f)) << p.x << ", " << p.y;
 }
@@ -354,7 +362,7 @@ TEST_F(RenderFrame, AWorldLabelDrawsItsMarkupColours) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       Color c = frame.Pixel(x, y);
-      bool red = c.r > 0.6f && c.g < 0.2f, green = c.g > 0.6f && c.r < 0.2f;
+      bool red = c.r > 0.6f && c.g<0.2f, green = c.g> 0.6f && c.r < 0.2f;
       redLeft += red && x < 32;
       greenRight += green && x >= 32;
       wrong += (red && x >= 36) || (green && x < 28) || c.b > 0.1f;

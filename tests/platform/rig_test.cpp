@@ -52,9 +52,9 @@ TEST_F(Rig, StepFollowsDampingAndDeadZonePerAxis) {
     float dt;
     Vector2 expect;
   } cases[] = {
-      {{0, 0}, {5, 0.9f}, 0.1f, {5, 0}},                              // x snaps, y rests in the zone
-      {{0, 0}, {0, 3}, 1.0f, {0, 2 + (0 - 2) * std::exp(-1.0f)}},      // y aims at the zone's edge
-      {{0, 0}, {0, -3}, 0.0f, {0, 0}},                                // no time, no move
+      {{0, 0}, {5, 0.9f}, 0.1f, {5, 0}},                           // x snaps, y rests in the zone
+      {{0, 0}, {0, 3}, 1.0f, {0, 2 + (0 - 2) * std::exp(-1.0f)}},  // y aims at the zone's edge
+      {{0, 0}, {0, -3}, 0.0f, {0, 0}},                             // no time, no move
   };
   for (const Case& c : cases) {
     Vector2 got = rig->Step(c.from, c.to, c.dt);

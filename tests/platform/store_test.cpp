@@ -63,7 +63,7 @@ int RawPragmaInt(const fs::path& file, const char* pragma) {
 }
 
 class StoreTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = fs::temp_directory_path() / ("wf_store_" + name + "_" + std::to_string(std::random_device{}()));
@@ -116,8 +116,8 @@ TEST_F(StoreTest, ValuesSurviveReopenAndAreVisibleAtOnce) {
       {"zero", 0}, {"minus one", -1}, {"int min", INT_MIN}, {"int max", INT_MAX}};
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::pair<std::string, float>> floats = {
-      {"tenth", 0.1f}, {"whole", 3.0f}, {"huge", 3.4e38f}, {"denormal", std::numeric_limits<float>::denorm_min()},
-      {"inf", inf}, {"minus inf", -inf}};
+      {"tenth", 0.1f}, {"whole", 3.0f},    {"huge", 3.4e38f}, {"denormal", std::numeric_limits<float>::denorm_min()},
+      {"inf", inf},    {"minus inf", -inf}};
 
   {
     KeyValueStore store(path);
@@ -288,8 +288,8 @@ TEST_F(StoreTest, UnusablePathsAreReported) {
   WriteBytes(dir_ / "plain file", "x");
   fs::create_directories(dir_ / "a directory");
   const std::string cases[] = {
-      PathOf("a directory"),           // the path itself is a directory
-      PathOf("plain file/prefs.db"),   // a parent is a regular file
+      PathOf("a directory"),          // the path itself is a directory
+      PathOf("plain file/prefs.db"),  // a parent is a regular file
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
@@ -307,8 +307,26 @@ TEST_F(StoreTest, UnusablePathsAreReported) {
 TEST_F(StoreTest, KeysAndValuesAreStoredLiterally) {
   const std::string path = PathOf("prefs.db");
   const std::vector<std::string> keys = {
-      "'", "\"", "''", ";", "a'; DROP TABLE kv; --", "x'); DELETE FROM kv; --", "%", "_", "k_y", "\\",
-      "?1", ":key", "@v", "$v", "", " ", "key", "KEY", "sqlite_master", "SELECT * FROM kv",
+      "'",
+      "\"",
+      "''",
+      ";",
+      "a'; DROP TABLE kv; --",
+      "x'); DELETE FROM kv; --",
+      "%",
+      "_",
+      "k_y",
+      "\\",
+      "?1",
+      ":key",
+      "@v",
+      "$v",
+      "",
+      " ",
+      "key",
+      "KEY",
+      "sqlite_master",
+      "SELECT * FROM kv",
   };
   {
     KeyValueStore store(path);
@@ -362,7 +380,7 @@ TEST_F(StoreTest, FailedWriteIsReportedWithFileAndKey) {
 // Holds the file's lock the way another program would: a write transaction on
 // a connection of its own, until Release.
 class OtherProgramsLock {
- public:
+public:
   explicit OtherProgramsLock(const fs::path& file) {
     sqlite3_open(file.string().c_str(), &db_);
     sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -375,7 +393,7 @@ class OtherProgramsLock {
     db_ = nullptr;
   }
 
- private:
+private:
   sqlite3* db_ = nullptr;
 };
 

@@ -85,7 +85,8 @@ TEST_F(Tweening, OvershootingEasesStillLandOnTheTarget) {
 TEST_F(Tweening, AnEndlessShakeRunsUntilKilledAndNeverCompletes) {
   tr().SetLocalPosition({10, 20, 3});
   int completed = 0;
-  Tween shake = Tweens::ShakePosition(tr(), 0.5f, 5, 20, 90, false, false).SetLoops(-1).OnComplete([&] { ++completed; });
+  Tween shake =
+      Tweens::ShakePosition(tr(), 0.5f, 5, 20, 90, false, false).SetLoops(-1).OnComplete([&] { ++completed; });
   float farthest = 0;
   for (int i = 0; i < 180; ++i) {
     host.Step();
@@ -174,8 +175,10 @@ TEST_F(Tweening, DelayThenLoops) {
     tr().SetPosition({0, 0, 0});
     int completed = 0;
     int runs = std::max(1, c.loops);
-    Tween t = Tweens::MoveX(tr(), 1, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).SetLoops(c.loops, c.type)
-                  .OnComplete([&] { ++completed; });
+    Tween t =
+        Tweens::MoveX(tr(), 1, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f).SetLoops(c.loops, c.type).OnComplete([&] {
+          ++completed;
+        });
     host.StepSeconds(0.2);
     EXPECT_EQ(tr().position().x, 0) << "nothing moves during the delay";
     host.StepSeconds(0.25 + 0.5 * runs - 0.2 - 0.05);
@@ -257,14 +260,14 @@ TEST(Curves, ReadFromSceneText) {
     const char* text;
     float at, value;
   } cases[] = {
-      {"[[0, 0], [1, 1]]", 0.25f, 0.25f},                                          // smooth slopes: a straight line
+      {"[[0, 0], [1, 1]]", 0.25f, 0.25f},  // smooth slopes: a straight line
       {R"({"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
                     {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]})",
-       0.25f, 0.15625f},                                                           // flat ends: ease in and out
-      {"[[0, 0, 0, 2], [1, 1, 0, 0]]", 0.5f, 0.75f},                               // steep start
-      {"[[0, 1], [0.5, 3], [1, 1]]", 0.5f, 3},                                     // passes through its keys
-      {"[[0, 1], [0.5, 3], [1, 1]]", 2, 1},                                        // holds the end
-      {"[[0.5, 2]]", 0, 2},                                                        // one key: constant
+       0.25f, 0.15625f},                              // flat ends: ease in and out
+      {"[[0, 0, 0, 2], [1, 1, 0, 0]]", 0.5f, 0.75f},  // steep start
+      {"[[0, 1], [0.5, 3], [1, 1]]", 0.5f, 3},        // passes through its keys
+      {"[[0, 1], [0.5, 3], [1, 1]]", 2, 1},           // holds the end
+      {"[[0.5, 2]]", 0, 2},                           // one key: constant
   };
   for (auto& c : cases) {
     AnimationCurve curve;

@@ -7,16 +7,16 @@
 #include <memory>
 #include <random>
 
-#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
+#include "platform/ui/Graphic.h"
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/ProgressStore.h"
 #include "progress/SaveNotice.h"
-#include "platform/ui/Graphic.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(GameManagerTest, TheEntrySceneOpensTheLevelToPlay) {
       {"current level passed: its child", "Intro/1", "Intro/1", "", "Assets/Scenes/Levels/Intro/2.json"},
       {"current level not passed", "Intro/1", "Intro/2", "", "Assets/Scenes/Levels/Intro/2.json"},
       {"next group not bought", "Intro/4", "Intro/4", "", "Assets/Scenes/LevelGroupsMenu.json"},
-      {"last level of the tree", "CircleWorld/5", "CircleWorld/5", "Intro;CircleWorld", "Assets/Scenes/LevelGroupsMenu.json"},
+      {"last level of the tree", "CircleWorld/5", "CircleWorld/5", "Intro;CircleWorld",
+       "Assets/Scenes/LevelGroupsMenu.json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

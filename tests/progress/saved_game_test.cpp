@@ -76,7 +76,7 @@ TEST_F(SavedGame, CurrentLevelAtSessionStart) {
     size_t warnings;
   };
   const Case cases[] = {
-      {std::nullopt, nullptr, "Intro/1", 0},              // fresh install
+      {std::nullopt, nullptr, "Intro/1", 0},  // fresh install
       {std::nullopt, "Enemies/2", "Enemies/2", 0},
       {std::string(""), "Enemies/2", "Enemies/2", 0},
       {std::string(" \t"), "Enemies/2", "Enemies/2", 0},  // white space only is blank
@@ -113,7 +113,10 @@ TEST_F(SavedGame, DamagedTextsKeepTheirGoodEntriesAndStayStoredUntilWrittenAgain
     const char* rewritten;
   };
   const Case cases[] = {
-      {"progress.levels.passed", "Intro/1;intro/2;Intro/2;;Intro", {"Intro/1", "Intro/2"}, {"intro/2", "", "Intro"},
+      {"progress.levels.passed",
+       "Intro/1;intro/2;Intro/2;;Intro",
+       {"Intro/1", "Intro/2"},
+       {"intro/2", "", "Intro"},
        [] { return Names(ProgressStore::LoadPassedLevels()); },
        [] {
          auto passed = ProgressStore::LoadPassedLevels();
@@ -121,15 +124,27 @@ TEST_F(SavedGame, DamagedTextsKeepTheirGoodEntriesAndStayStoredUntilWrittenAgain
          ProgressStore::SavePassedLevels(passed);
        },
        "Intro/1;Intro/2;Intro/3"},
-      {"progress.level.current", "Intro 3", {"Intro/1"}, {"Intro 3"},
+      {"progress.level.current",
+       "Intro 3",
+       {"Intro/1"},
+       {"Intro 3"},
        [] { return std::vector<std::string>{ProgressStore::LoadCurrentLevel(std::nullopt).ToString()}; },
-       [] { ProgressStore::SaveCurrentLevel(LevelId("Intro/2")); }, "Intro/2"},
-      {"progress.levels.paid", "Test/1;Tset/2", {"Test/1"}, {"Tset/2"},
-       [] { return Names(PaidLevelsManager::Paid()); }, [] { PaidLevelsManager::Add(LevelId("Test/2")); },
+       [] { ProgressStore::SaveCurrentLevel(LevelId("Intro/2")); },
+       "Intro/2"},
+      {"progress.levels.paid",
+       "Test/1;Tset/2",
+       {"Test/1"},
+       {"Tset/2"},
+       [] { return Names(PaidLevelsManager::Paid()); },
+       [] { PaidLevelsManager::Add(LevelId("Test/2")); },
        "Test/1;Test/2"},
-      {"progress.levelGroups.paid", "Intro;Enemis;VortexLand;Intro/1", {"Intro", "Intro", "VortexLand"},
-       {"Enemis", "Intro/1"}, [] { return Names(PaidLevelGroupsManager::Paid()); },
-       [] { PaidLevelGroupsManager::Add(LevelGroup::Enemies); }, "Intro;Intro;VortexLand;Enemies"},
+      {"progress.levelGroups.paid",
+       "Intro;Enemis;VortexLand;Intro/1",
+       {"Intro", "Intro", "VortexLand"},
+       {"Enemis", "Intro/1"},
+       [] { return Names(PaidLevelGroupsManager::Paid()); },
+       [] { PaidLevelGroupsManager::Add(LevelGroup::Enemies); },
+       "Intro;Intro;VortexLand;Enemies"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

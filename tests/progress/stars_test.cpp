@@ -82,7 +82,8 @@ TEST_F(Stars, PossibleStarsPerGroup) {
                                               {LevelGroup::VortexLand, 15},
                                               {LevelGroup::CircleWorld, 15},
                                               {LevelGroup::Test, 0}};
-  for (const auto& [group, stars] : cases) EXPECT_EQ(StarsManager::GetGroupPossibleStars(group), stars) << ToString(group);
+  for (const auto& [group, stars] : cases)
+    EXPECT_EQ(StarsManager::GetGroupPossibleStars(group), stars) << ToString(group);
 }
 
 TEST_F(Stars, DamagedCountsReadAsZeroWithOneWarningEachAndStayUntilBeaten) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/GameTestSupport.h"
 #include "app/GameTypes.h"
 #include "hud/LevelStarsUIController.h"
 #include "hud/UnitHUD.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
+#include "tests/GameTestSupport.h"
 
 namespace wf {
 namespace {
@@ -31,7 +31,8 @@ protected:
     // The Victory level under a level path, with the game's templates.
     root_ = fs::temp_directory_path() / ("wf_collecting_" + std::to_string(std::random_device{}()));
     fs::create_directories(root_ / "Assets/Scenes/Levels/Intro");
-    fs::copy_file(fs::path(WF_TEST_DATA) / "content/Assets/Scenes/Victory.json", root_ / "Assets/Scenes/Levels/Intro/2.json");
+    fs::copy_file(fs::path(WF_TEST_DATA) / "content/Assets/Scenes/Victory.json",
+                  root_ / "Assets/Scenes/Levels/Intro/2.json");
     fs::create_directory_symlink(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", root_ / "Assets/Prefabs");
     ProgressStore::ResetCaches();
     HeadlessHost::Options o;

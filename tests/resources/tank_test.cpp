@@ -5,6 +5,7 @@
 #include "hud/ShakeUIElement.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 #include "progress/GameManager.h"
 #include "resources/Tank.h"
 #include "resources/UnitCollectingAnimation.h"
@@ -119,11 +120,8 @@ TEST_F(Tanks, PlayerTankHapticsFollowEveryChangeWhateverRunFxSays) {
     size_t animations;
   };
   const Case cases[] = {
-      {1, false, {"inc"}, 1},
-      {50, true, {"inc", "full"}, 1},  // 51 + 50 is cut to 100: full after the increase
-      {0, true, {"full"}, 0},
-      {-60, true, {"dec"}, 0},
-      {-200, false, {"dec", "empty"}, 0},
+      {1, false, {"inc"}, 1},   {50, true, {"inc", "full"}, 1},  // 51 + 50 is cut to 100: full after the increase
+      {0, true, {"full"}, 0},   {-60, true, {"dec"}, 0},        {-200, false, {"dec", "empty"}, 0},
       {0, false, {"empty"}, 0},
   };
   for (const Case& c : cases) {

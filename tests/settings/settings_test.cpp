@@ -3,8 +3,6 @@
 // play statistics, and the answers a refused tap gets in the menus.
 #include <gtest/gtest.h>
 
-#include "tests/GameTestSupport.h"
-#include "tests/menus/MenusFixture.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
 #include "platform/analytics/Consent.h"
@@ -13,6 +11,8 @@
 #include "platform/host/Hosts.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPanel.h"
+#include "tests/GameTestSupport.h"
+#include "tests/menus/MenusFixture.h"
 
 namespace wf {
 namespace {
@@ -36,13 +36,24 @@ TEST(Settings, StoredValuesAreReadOnceAppliedAndADamagedOneReadsAsTheDefault) {
   } const cases[] = {
       {"a first start", {}, false, {true, true, true, AnalyticsConsent::Pending}, ""},
       {"everything off and agreed",
-       {{"settings.sound", "off"}, {"settings.music", "off"}, {"settings.haptics", "off"}, {"settings.analytics", "yes"}},
-       false, {false, false, false, AnalyticsConsent::Granted}, ""},
+       {{"settings.sound", "off"},
+        {"settings.music", "off"},
+        {"settings.haptics", "off"},
+        {"settings.analytics", "yes"}},
+       false,
+       {false, false, false, AnalyticsConsent::Granted},
+       ""},
       {"declined", {{"settings.analytics", "no"}}, false, {true, true, true, AnalyticsConsent::Declined}, ""},
-      {"a damaged switch", {{"settings.sound", "loud"}, {"settings.music", "off"}}, false,
-       {true, false, true, AnalyticsConsent::Pending}, "\"settings.sound\" holds \"loud\""},
-      {"a damaged answer asks again", {{"settings.analytics", "YES"}}, false,
-       {true, true, true, AnalyticsConsent::Pending}, "\"settings.analytics\" holds \"YES\""},
+      {"a damaged switch",
+       {{"settings.sound", "loud"}, {"settings.music", "off"}},
+       false,
+       {true, false, true, AnalyticsConsent::Pending},
+       "\"settings.sound\" holds \"loud\""},
+      {"a damaged answer asks again",
+       {{"settings.analytics", "YES"}},
+       false,
+       {true, true, true, AnalyticsConsent::Pending},
+       "\"settings.analytics\" holds \"YES\""},
       {"a number where text belongs", {}, true, {true, true, true, AnalyticsConsent::Pending}, "\"settings.music\""},
   };
   for (const Case& c : cases) {
@@ -175,8 +186,8 @@ TEST_F(SettingsMenus, ResetAsksFirstThenWipesTheProgressKeepsTheSettingsAndEndsT
 
   Tap(Object("SettingsPanel/Dialog/Reset Progress"));
   Tap(Object("SettingsPanel/ConfirmReset/Dialog/Reset"));
-  for (const char* key : {ProgressStore::kPassedLevelsKey, ProgressStore::kCurrentLevelKey, "player.stars.Intro/1",
-                          "some.other.key"})
+  for (const char* key :
+       {ProgressStore::kPassedLevelsKey, ProgressStore::kCurrentLevelKey, "player.stars.Intro/1", "some.other.key"})
     EXPECT_FALSE(Prefs::HasKey(key)) << key;
   EXPECT_EQ(Prefs::GetString(Settings::kMusicKey), "off");
   EXPECT_EQ(Prefs::GetString(Settings::kAnalyticsKey), "no");
@@ -254,8 +265,8 @@ TEST(Consent, TheFirstStartAsksBeforeTheFirstLevelAndOnlyOnce) {
   struct Case {
     const char* name;
     bool asksPlayer;
-    const char* button;   // "" when no question is expected
-    const char* stored;   // settings.analytics afterwards ("" none)
+    const char* button;  // "" when no question is expected
+    const char* stored;  // settings.analytics afterwards ("" none)
   } const cases[] = {
       {"declined", true, "Decline", "no"},
       {"agreed", true, "Agree", "yes"},

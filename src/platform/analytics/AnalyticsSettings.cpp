@@ -67,8 +67,8 @@ void ApplyFile(AnalyticsSettings& settings, const std::filesystem::path& file) {
     return;
   }
   for (const auto& [key, value] : doc.items()) {
-    const auto* field = std::find_if(std::begin(kFields), std::end(kFields),
-                                     [&k = key](const Field& f) { return k == f.fileKey; });
+    const auto* field =
+        std::find_if(std::begin(kFields), std::end(kFields), [&k = key](const Field& f) { return k == f.fileKey; });
     if (field == std::end(kFields)) {
       Debug::LogWarning(name + ": field \"" + key + "\": unknown analytics setting, ignored");
       continue;
@@ -90,9 +90,8 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
 }  // namespace
 
 bool IsWellFormedApiKey(const std::string& key) {
-  return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return key.size() == 32 &&
+         std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string AnalyticsSettingsFolder() {

@@ -1,5 +1,7 @@
 #include "platform/analytics/EventAnalytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 #include "platform/analytics/AnalyticsSettings.h"
@@ -84,7 +86,9 @@ void EventAnalytics::Init(const std::string& apiKey) {
     HttpRequest request;
     request.url = url;
     request.headers = {"Content-Type: application/json"};
-    if (!events.empty()) request.body = nlohmann::json{{"api_key", key}, {"events", std::move(events)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!events.empty())
+      request.body = nlohmann::json{{"api_key", key}, {"events", std::move(events)}}.dump(
+          -1, ' ', false, nlohmann::json::error_handler_t::replace);
     return request;
   };
   uploader_ = std::make_unique<EventUploader>(kLabel, kTable, options_, std::move(build));
@@ -109,11 +113,8 @@ void EventAnalytics::Add(const std::string& name, const nlohmann::json& properti
     return;
   }
   const nlohmann::json event = {
-      {"event_type", name},
-      {"event_properties", properties},
-      {"time", analytics_detail::UtcMillis()},
-      {"session_id", sessionId_},
-      {"device_id", deviceId_},
+      {"event_type", name},       {"event_properties", properties}, {"time", analytics_detail::UtcMillis()},
+      {"session_id", sessionId_}, {"device_id", deviceId_},
   };
   // Invalid UTF-8 in a name or text is replaced, never thrown.
   uploader_->Push(name, event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -293,13 +293,13 @@ void EventUploader::PumpUpload() {
   // An answer after the uploader is gone is dropped: its rows stay in the
   // outbox for the next run.
   std::weak_ptr<bool> alive = alive_;
-  transport_->PostAsync(request, [this, alive, rows = std::move(rows), warnings = std::move(warnings)](
-                                     const HttpResult& result) mutable {
-    if (alive.expired()) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    inFlight_ = false;
-    Settle(rows, result, warnings);
-  });
+  transport_->PostAsync(
+      request, [this, alive, rows = std::move(rows), warnings = std::move(warnings)](const HttpResult& result) mutable {
+        if (alive.expired()) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        inFlight_ = false;
+        Settle(rows, result, warnings);
+      });
 }
 #endif
 
@@ -353,8 +353,8 @@ void EventUploader::Settle(const std::vector<OutboxRow>& rows, const HttpResult&
     ++failures_;
     lastFailed_ = true;
     flushWanted_ = false;  // a flush makes one attempt past the retry wait, not a burst
-    const double wait = std::min(options_.retryFirstSeconds * std::pow(2.0, std::min(failures_ - 1, 30)),
-                                 options_.retryMaxSeconds);
+    const double wait =
+        std::min(options_.retryFirstSeconds * std::pow(2.0, std::min(failures_ - 1, 30)), options_.retryMaxSeconds);
     dueAt_ = Clock::now() + Seconds(wait);
     const std::string why = result.status != 0 ? "HTTP " + std::to_string(result.status) : result.error;
     // One warning per streak of failures: an offline phone must not flood the log.

@@ -83,7 +83,8 @@ public:
   /// Turns stored rows (oldest first) into one request. Rows that cannot be
   /// sent are left out of the body and described in `warnings`; an empty body
   /// means nothing to send (the rows are removed). Runs on the worker thread.
-  using RequestBuilder = std::function<HttpRequest(const std::vector<OutboxRow>& rows, std::vector<std::string>& warnings)>;
+  using RequestBuilder =
+      std::function<HttpRequest(const std::vector<OutboxRow>& rows, std::vector<std::string>& warnings)>;
 
   /// `label` starts every log line ("EventAnalytics"); `table` names the outbox table.
   EventUploader(std::string label, std::string table, UploadOptions options, RequestBuilder build);
@@ -147,15 +148,15 @@ private:
   std::shared_ptr<IHttpTransport> transport_;
 
   std::mutex mutex_;
-  std::condition_variable wake_;      // the worker waits on it
-  std::condition_variable attempted_; // Flush waits on it
+  std::condition_variable wake_;       // the worker waits on it
+  std::condition_variable attempted_;  // Flush waits on it
   std::unique_ptr<Outbox> main_;
-  std::unique_ptr<Outbox> worker_;    // null for an outbox in memory (one connection)
+  std::unique_ptr<Outbox> worker_;  // null for an outbox in memory (one connection)
   std::vector<LogEntry> lines_;
   std::string deviceId_;
   std::atomic<bool> stop_{false};
   bool started_ = false;
-  bool pending_ = false;        // the outbox may hold rows
+  bool pending_ = false;  // the outbox may hold rows
   bool flushWanted_ = false;
   unsigned long flushFrom_ = 0;  // attempts_ when the flush began
   bool logNames_ = false;

@@ -26,7 +26,9 @@ bool IsLoopbackIpv4(const std::string& host) {
     size_t end = host.find('.', start);
     if (end == std::string::npos) end = host.size();
     const std::string part = host.substr(start, end - start);
-    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return false;
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+      return false;
     if (std::stoi(part) > 255) return false;
     if (parts == 0 && part != "127") return false;
     ++parts;
@@ -192,7 +194,8 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
   const size_t colon = url.find("://");
   if (colon == std::string::npos || colon == 0) return refuse("not a URL");
   const std::string scheme = Lower(url.substr(0, colon));
-  if (!std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
+  if (!std::all_of(scheme.begin(), scheme.end(),
+                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
     return refuse("not a URL");
   const size_t hostStart = colon + 3;
   const size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
@@ -206,7 +209,8 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
   if (portColon != std::string::npos && authority.find(']', portColon) == std::string::npos) {
     host = authority.substr(0, portColon);
     port = authority.substr(portColon + 1);
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
         std::stoi(port) > 65535)
       return refuse("not a URL");
   }

@@ -140,7 +140,8 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
   if (scheme == "https") return true;
   if (scheme != "http") return refuse("only https URLs are allowed");
   const std::string h = Lower(host);
-  if (h != "localhost" && h != "[::1]" && !IsLoopbackIpv4(h)) return refuse("plain http is allowed only to loopback hosts");
+  if (h != "localhost" && h != "[::1]" && !IsLoopbackIpv4(h))
+    return refuse("plain http is allowed only to loopback hosts");
   return true;
 }
 

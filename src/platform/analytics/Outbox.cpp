@@ -15,9 +15,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 
 bool IsPlainName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) != 0 || c == '_';
-  });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
 }
 
 // A prepared statement that is finalised when the call using it ends.
@@ -30,7 +29,8 @@ public:
   bool Ok() const { return rc_ == SQLITE_OK; }
   sqlite3_stmt* get() const { return statement_; }
   void BindText(int index, const std::string& text) {
-    if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc_ == SQLITE_OK)
+      rc_ = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
   void BindInt(int index, int64_t value) {
     if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(statement_, index, value);
@@ -45,7 +45,8 @@ private:
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+  return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                         : std::string();
 }
 
 }  // namespace

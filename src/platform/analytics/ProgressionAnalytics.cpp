@@ -74,29 +74,26 @@ void ProgressionAnalytics::Initialize() {
   sessionId_ = analytics_detail::UtcMillis();
 }
 
-void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) {
+void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1,
+                                               const std::string& level2) {
   Add(status, level1, level2, std::nullopt);
 }
 
-void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2,
-                                        int score) {
+void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1,
+                                               const std::string& level2, int score) {
   Add(status, level1, level2, score);
 }
 
 void ProgressionAnalytics::Add(ProgressionStatus status, const std::string& level1, const std::string& level2,
-                        std::optional<int> score) {
+                               std::optional<int> score) {
   const std::string name = std::string(ProgressionStatusName(status)) + ":" + level1 + ":" + level2;
   if (!uploader_) {
     Debug::LogWarning(std::string(kLabel) + ": progression event \"" + name + "\" added before Initialize; dropped");
     return;
   }
   nlohmann::json event = {
-      {"category", "progression"},
-      {"status", ProgressionStatusName(status)},
-      {"level1", level1},
-      {"level2", level2},
-      {"time", analytics_detail::UtcMillis()},
-      {"session_id", sessionId_},
+      {"category", "progression"}, {"status", ProgressionStatusName(status)}, {"level1", level1},
+      {"level2", level2},          {"time", analytics_detail::UtcMillis()},   {"session_id", sessionId_},
       {"device_id", deviceId_},
   };
   if (score) event["score"] = *score;

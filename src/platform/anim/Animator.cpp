@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 
@@ -305,8 +306,7 @@ int Animator::Param(const std::string& name, AnimatorParameterType type) const {
   int i = controller.FindParameter(name);
   if (i < 0 || controller.parameters[static_cast<size_t>(i)].type != type) {
     Debug::LogWarning("Animator on '" + gameObject().name + "': no " +
-                      EnumNames<AnimatorParameterType>::names[static_cast<size_t>(type)] + " parameter '" + name +
-                      "'");
+                      EnumNames<AnimatorParameterType>::names[static_cast<size_t>(type)] + " parameter '" + name + "'");
     return -1;
   }
   if (!valuesReady_) {
@@ -319,7 +319,8 @@ int Animator::Param(const std::string& name, AnimatorParameterType type) const {
 }
 
 void Animator::SetInteger(const std::string& name, int value) {
-  if (int i = Param(name, AnimatorParameterType::Int); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(value);
+  if (int i = Param(name, AnimatorParameterType::Int); i >= 0)
+    values_[static_cast<size_t>(i)] = static_cast<float>(value);
 }
 int Animator::GetInteger(const std::string& name) const {
   int i = Param(name, AnimatorParameterType::Int);
@@ -360,7 +361,8 @@ bool Animator::Play(const std::string& state) {
   if (previous_ >= 0) FinishTransition();
   int old = current_;
   if (old >= 0)
-    for (auto& b : controller.states[static_cast<size_t>(old)].behaviours) b->OnStateExit(*this, controller.states[static_cast<size_t>(old)].name);
+    for (auto& b : controller.states[static_cast<size_t>(old)].behaviours)
+      b->OnStateExit(*this, controller.states[static_cast<size_t>(old)].name);
   Enter(s);
   return true;
 }
@@ -512,10 +514,16 @@ void Animator::Evaluate(float dt) {
   if (previous_ < 0) {
     const AnimatorController::Transition* fire = nullptr;
     for (auto& t : controller.anyStateTransitions)
-      if (t.to != current_ && Holds(t)) { fire = &t; break; }
+      if (t.to != current_ && Holds(t)) {
+        fire = &t;
+        break;
+      }
     if (!fire)
       for (auto& t : controller.states[static_cast<size_t>(current_)].transitions)
-        if (Holds(t)) { fire = &t; break; }
+        if (Holds(t)) {
+          fire = &t;
+          break;
+        }
     if (fire) Fire(*fire);
   }
   if (current_ < 0 || !isActiveAndEnabled()) return;

@@ -63,7 +63,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/host/Runtime.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -74,8 +74,14 @@ class Animator;
 class StateMachineBehaviour {
 public:
   virtual ~StateMachineBehaviour() = default;
-  virtual void OnStateEnter(Animator& animator, const std::string& state) { (void)animator; (void)state; }
-  virtual void OnStateExit(Animator& animator, const std::string& state) { (void)animator; (void)state; }
+  virtual void OnStateEnter(Animator& animator, const std::string& state) {
+    (void)animator;
+    (void)state;
+  }
+  virtual void OnStateExit(Animator& animator, const std::string& state) {
+    (void)animator;
+    (void)state;
+  }
 };
 
 /// Behaviour types that controllers may name, with their fields:
@@ -130,9 +136,7 @@ template <> struct EnumNames<AnimatorConditionMode> {
   static constexpr std::array names{"Equals", "NotEqual", "Greater", "Less", "If", "IfNot"};
 };
 enum class AnimatedProperty { Position, Scale, Active };
-template <> struct EnumNames<AnimatedProperty> {
-  static constexpr std::array names{"position", "scale", "active"};
-};
+template <> struct EnumNames<AnimatedProperty> { static constexpr std::array names{"position", "scale", "active"}; };
 
 /// A controller as read from a scene file; see the top of this file.
 struct AnimatorController {

@@ -107,8 +107,7 @@ void Audio::SetFolder(const std::string& folder) { S().folder = folder; }
 
 std::string Audio::FileOf(const std::string& name) {
   // A name is a plain file name: no folders, so nothing outside the sound folder is reached.
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-    return "";
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) return "";
   std::string folder = S().folder;
   if (folder.empty()) {
     Runtime* rt = Runtime::Current();
@@ -153,10 +152,8 @@ void Audio::SetMusicOn(bool on) {
   if (on == S().musicOn) return;
   S().musicOn = on;
   if (S().music.empty()) return;
-  if (on)
-    backend().PlayMusic(S().music, Resolve(S().music), kMusicFade);
-  else
-    backend().StopMusic(0);
+  if (on) backend().PlayMusic(S().music, Resolve(S().music), kMusicFade);
+  else backend().StopMusic(0);
 }
 
 bool Audio::musicOn() { return S().musicOn; }

@@ -54,8 +54,7 @@ private:
   std::function<void()> cancel_;
 };
 
-template <class... Args>
-class MulticastEvent {
+template <class... Args> class MulticastEvent {
 public:
   using Handler = std::function<void(Args...)>;
 

@@ -37,9 +37,8 @@ LogCapture::~LogCapture() {
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 bool LogCapture::Contains(const std::string& text, LogKind kind) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.kind == kind && e.message.find(text) != std::string::npos;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.kind == kind && e.message.find(text) != std::string::npos; });
 }
 bool LogCapture::Contains(const std::string& text) const {
   return std::any_of(entries_.begin(), entries_.end(),

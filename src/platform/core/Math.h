@@ -44,10 +44,26 @@ struct Vector2 {
   constexpr Vector2 operator-() const { return {-x, -y}; }
   constexpr Vector2 operator*(float k) const { return {x * k, y * k}; }
   constexpr Vector2 operator/(float k) const { return {x / k, y / k}; }
-  Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-  Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-  Vector2& operator*=(float k) { x *= k; y *= k; return *this; }
-  Vector2& operator/=(float k) { x /= k; y /= k; return *this; }
+  Vector2& operator+=(Vector2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vector2& operator-=(Vector2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vector2& operator*=(float k) {
+    x *= k;
+    y *= k;
+    return *this;
+  }
+  Vector2& operator/=(float k) {
+    x /= k;
+    y /= k;
+    return *this;
+  }
   constexpr bool operator==(const Vector2& o) const = default;
 
   static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
@@ -96,9 +112,24 @@ struct Vector3 {
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
   constexpr Vector3 operator*(float k) const { return {x * k, y * k, z * k}; }
   constexpr Vector3 operator/(float k) const { return {x / k, y / k, z / k}; }
-  Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vector3& operator*=(float k) { x *= k; y *= k; z *= k; return *this; }
+  Vector3& operator+=(Vector3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vector3& operator-=(Vector3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vector3& operator*=(float k) {
+    x *= k;
+    y *= k;
+    z *= k;
+    return *this;
+  }
   constexpr bool operator==(const Vector3& o) const = default;
 
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }

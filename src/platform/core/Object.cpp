@@ -22,9 +22,18 @@ void Transform::Touch() {
   if (layoutWatched_) ++layoutChanges_;
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
-void Transform::SetLocalRotation(float degrees) { localRotation_ = degrees; Touch(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+void Transform::SetLocalPosition(Vector3 p) {
+  localPosition_ = p;
+  Touch();
+}
+void Transform::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  Touch();
+}
+void Transform::SetLocalScale(Vector3 s) {
+  localScale_ = s;
+  Touch();
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 s = Vector3::Scale(local, localScale_);

@@ -36,12 +36,11 @@ class Runtime;
 
 /// A checked reference to an object or component: reads as null once the target
 /// is destroyed, so a stale reference is detectable instead of a crash.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
-  Ref(T* p);              // NOLINT: raw pointers from lookups convert
+  Ref(std::nullptr_t) {}                               // NOLINT
+  Ref(T* p);                                           // NOLINT: raw pointers from lookups convert
   Ref(std::shared_ptr<T> p) : p_(p), raw_(p.get()) {}  // NOLINT
 
   /// The target, or null when unset or destroyed.
@@ -328,7 +327,9 @@ private:
 
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
 template <class T> std::vector<T*> Component::GetComponents() const { return owner_->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return owner_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return owner_->GetComponentInChildren<T>(inc);
+}
 template <class T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
 
 namespace detail {
@@ -341,8 +342,7 @@ template <class T> std::shared_ptr<T> SharedOf(T* p) {
   if (!p) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
     return std::static_pointer_cast<T>(static_cast<Component*>(p)->shared_from_this());
-  else
-    return std::static_pointer_cast<T>(p->shared_from_this());
+  else return std::static_pointer_cast<T>(p->shared_from_this());
 }
 }  // namespace detail
 

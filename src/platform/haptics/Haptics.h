@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -34,7 +34,7 @@ enum class HapticPresetType {
   None,
 };
 template <> struct EnumNames<HapticPresetType> {
-  static constexpr std::array names{"Selection",   "Success",     "Warning",     "Failure",    "LightImpact",
+  static constexpr std::array names{"Selection",    "Success",     "Warning",     "Failure",    "LightImpact",
                                     "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact", "None"};
 };
 /// The preset's name as scene files and log entries write it ("LightImpact").

@@ -6,11 +6,11 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
@@ -92,8 +92,8 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
   storePath_ = options_.storePath;
   if (storePath_.empty()) {
     static std::atomic<int> counter{0};
-    storePath_ = (fs::temp_directory_path() / ("wellflight-" + std::to_string(getpid()) + "-" +
-                                               std::to_string(counter++) + ".sqlite"))
+    storePath_ = (fs::temp_directory_path() /
+                  ("wellflight-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".sqlite"))
                      .string();
     ownsStore_ = true;
   }
@@ -181,14 +181,14 @@ bool WindowedHost::Open(std::string& error) {
   // safe areas); the window takes its size, and its pixels follow the screen's
   // density, so the game draws at the phone's real resolution.
   double cssW = 0, cssH = 0;
-  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 16 && cssH >= 16) {
+  if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 16 &&
+      cssH >= 16) {
     width = static_cast<int>(cssW);
     height = static_cast<int>(cssH);
   }
   flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
-  sdl_->window =
-      SDL_CreateWindow("Wellflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  sdl_->window = SDL_CreateWindow("Wellflight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!sdl_->window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -252,20 +252,22 @@ bool WindowedHost::RunFrame() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          Queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp, 0,
+          Queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::MouseDown : PointerEvent::Kind::MouseUp,
+                 0,
                  {static_cast<float>(e.button.x) * sx, h - static_cast<float>(e.button.y) * sy}});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          Queue({PointerEvent::Kind::MouseMove, 0,
+          Queue({PointerEvent::Kind::MouseMove,
+                 0,
                  {static_cast<float>(e.motion.x) * sx, h - static_cast<float>(e.motion.y) * sy}});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        auto kind = e.type == SDL_FINGERDOWN   ? PointerEvent::Kind::TouchDown
-                    : e.type == SDL_FINGERUP   ? PointerEvent::Kind::TouchUp
-                                               : PointerEvent::Kind::TouchMove;
+        auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::TouchDown
+                    : e.type == SDL_FINGERUP ? PointerEvent::Kind::TouchUp
+                                             : PointerEvent::Kind::TouchMove;
         float w = static_cast<float>(rt.screenWidth());
         Queue({kind, static_cast<int>(e.tfinger.fingerId), {e.tfinger.x * w, h - e.tfinger.y * h}});
         break;

@@ -16,15 +16,17 @@ struct KindName {
   PointerEvent::Kind kind;
   const char* name;
 };
-constexpr KindName kKinds[] = {{PointerEvent::Kind::MouseDown, "mouse-down"}, {PointerEvent::Kind::MouseMove, "mouse-move"},
-                               {PointerEvent::Kind::MouseUp, "mouse-up"},     {PointerEvent::Kind::TouchDown, "touch-down"},
-                               {PointerEvent::Kind::TouchMove, "touch-move"}, {PointerEvent::Kind::TouchUp, "touch-up"},
-                               {PointerEvent::Kind::KeyDown, "key-down"}};
+constexpr KindName kKinds[] = {
+    {PointerEvent::Kind::MouseDown, "mouse-down"}, {PointerEvent::Kind::MouseMove, "mouse-move"},
+    {PointerEvent::Kind::MouseUp, "mouse-up"},     {PointerEvent::Kind::TouchDown, "touch-down"},
+    {PointerEvent::Kind::TouchMove, "touch-move"}, {PointerEvent::Kind::TouchUp, "touch-up"},
+    {PointerEvent::Kind::KeyDown, "key-down"}};
 struct KeyName {
   KeyCode key;
   const char* name;
 };
-constexpr KeyName kKeys[] = {{KeyCode::Escape, "escape"}, {KeyCode::Backspace, "backspace"}, {KeyCode::AppBack, "back"}};
+constexpr KeyName kKeys[] = {
+    {KeyCode::Escape, "escape"}, {KeyCode::Backspace, "backspace"}, {KeyCode::AppBack, "back"}};
 // Limits of a script: frames as the game's --frames takes them, coordinates a
 // screen could have, frame times the runtime would not cut anyway.
 constexpr int64_t kMaxFrame = 100000000;
@@ -86,34 +88,35 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
     }
   }
   if (!parsed) try {
-    doc = json::parse(
-        text,
-        [&](int, json::parse_event_t e, json& parsed) {
-          using E = json::parse_event_t;
-          if (e == E::object_start || e == E::array_start) {
-            if (trail.size() >= kMaxDepth) throw TooDeep{};
-            trail.push_back({std::string(), e == E::array_start ? 0 : -1});
-          } else if (e == E::key) {
-            if (!trail.empty()) trail.back().first = parsed.is_string() ? parsed.get<std::string>().substr(0, 40) : "";
-          } else if (e == E::value) {
-            next();
-          } else {
-            if (!trail.empty()) trail.pop_back();
-            next();
-          }
-          return true;
-        },
-        true, true);
-  } catch (const TooDeep&) {
-    error = file + where() + ": lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
-    return false;
-  } catch (const json::out_of_range& e) {
-    error = file + where() + ": number out of range: " + std::string(e.what()).substr(0, 200);
-    return false;
-  } catch (const json::exception& e) {
-    error = file + ": not valid JSON: " + std::string(e.what()).substr(0, 300);
-    return false;
-  }
+      doc = json::parse(
+          text,
+          [&](int, json::parse_event_t e, json& parsed) {
+            using E = json::parse_event_t;
+            if (e == E::object_start || e == E::array_start) {
+              if (trail.size() >= kMaxDepth) throw TooDeep{};
+              trail.push_back({std::string(), e == E::array_start ? 0 : -1});
+            } else if (e == E::key) {
+              if (!trail.empty())
+                trail.back().first = parsed.is_string() ? parsed.get<std::string>().substr(0, 40) : "";
+            } else if (e == E::value) {
+              next();
+            } else {
+              if (!trail.empty()) trail.pop_back();
+              next();
+            }
+            return true;
+          },
+          true, true);
+    } catch (const TooDeep&) {
+      error = file + where() + ": lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    } catch (const json::out_of_range& e) {
+      error = file + where() + ": number out of range: " + std::string(e.what()).substr(0, 200);
+      return false;
+    } catch (const json::exception& e) {
+      error = file + ": not valid JSON: " + std::string(e.what()).substr(0, 300);
+      return false;
+    }
   if (!doc.is_object()) {
     error = file + ": an input script must be a JSON object with \"events\"";
     return false;
@@ -139,7 +142,10 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
     std::string type = e["type"].get<std::string>();
     bool found = false;
     for (auto& k : kKinds)
-      if (type == k.name) { pe.kind = k.kind; found = true; }
+      if (type == k.name) {
+        pe.kind = k.kind;
+        found = true;
+      }
     if (!found) {
       error = where + "unknown type '" + type.substr(0, 60) + "'";
       return false;
@@ -148,7 +154,10 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
       std::string key = e.contains("key") && e["key"].is_string() ? e["key"].get<std::string>() : "";
       found = false;
       for (auto& k : kKeys)
-        if (key == k.name) { pe.key = k.key; found = true; }
+        if (key == k.name) {
+          pe.key = k.key;
+          found = true;
+        }
       if (!found) {
         error = where + "a key-down needs \"key\": escape, backspace or back";
         return false;

@@ -284,8 +284,9 @@ void Runtime::FlushDestroyed() {
     componentDestroyQueue_.clear();
   }
   // Components of destroyed objects are freed with them below.
-  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
-                       pendingStarts_.end());
+  pendingStarts_.erase(
+      std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->destroyed_; }),
+      pendingStarts_.end());
   if (!objectsDied_) return;
   objectsDied_ = false;
   // Compact: destroyed objects leave the lists; their memory goes with the last owner.
@@ -490,9 +491,10 @@ void Runtime::Frame(double unscaledDt) {
     for (auto& d : delayed_)
       if (time_ + kTimeEpsilon >= d.at)
         if (auto go = d.go.lock()) Destroy(go.get());
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [&](const DelayedDestroy& d) { return d.go.expired() || time_ + kTimeEpsilon >= d.at; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(),
+                       [&](const DelayedDestroy& d) { return d.go.expired() || time_ + kTimeEpsilon >= d.at; }),
+        delayed_.end());
   }
   FlushDestroyed();
 
@@ -570,8 +572,9 @@ bool Runtime::LoadSceneNow(const std::string& ref, std::string* error) {
   CurrentScope current(this);
   std::string path = ResolveScene(ref);
   if (path.empty()) {
-    if (error) *error = "Scene '" + ref + "' cannot be loaded: no scene file of that name or path under " +
-                        FilePath("Assets/Scenes");
+    if (error)
+      *error =
+          "Scene '" + ref + "' cannot be loaded: no scene file of that name or path under " + FilePath("Assets/Scenes");
     return false;
   }
   return ParseAndCommitScene(path, error);
@@ -608,8 +611,9 @@ void Runtime::CommitScene(const std::string& path, LoadedScene& built) {
   for (auto& go : objects_)
     if (!go->dontDestroyOnLoad_ && !go->transform_.parent_ && !go->destroyed_) Destroy(go.get());
   FlushDestroyed();
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedDestroy& d) { return d.go.expired(); }),
-                 delayed_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedDestroy& d) { return d.go.expired(); }),
+      delayed_.end());
   for (auto& s : scenes_) s->isLoaded = false;
   scenes_.clear();
   auto scene = std::make_unique<Scene>();
@@ -640,7 +644,9 @@ int Screen::height() { return Runtime::Current() ? Runtime::Current()->screenHei
 void Application::Quit() {
   if (Runtime* rt = Runtime::Current()) rt->quitRequested = true;
 }
-bool SceneManager::LoadScene(const std::string& ref) { return Runtime::Current() && Runtime::Current()->LoadScene(ref); }
+bool SceneManager::LoadScene(const std::string& ref) {
+  return Runtime::Current() && Runtime::Current()->LoadScene(ref);
+}
 Scene& SceneManager::GetActiveScene() {
   if (Runtime* rt = Runtime::Current()) return rt->activeScene();
   static Scene none;
@@ -661,7 +667,9 @@ void DontDestroyOnLoad(GameObject* go) {
   if (!go) return;
   if (Runtime* rt = go->runtime() ? go->runtime() : Runtime::Current()) rt->DontDestroyOnLoad(go);
 }
-GameObject* FindWithTag(const std::string& tag) { return Runtime::Current() ? Runtime::Current()->FindWithTag(tag) : nullptr; }
+GameObject* FindWithTag(const std::string& tag) {
+  return Runtime::Current() ? Runtime::Current()->FindWithTag(tag) : nullptr;
+}
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
   return Runtime::Current() ? Runtime::Current()->FindGameObjectsWithTag(tag) : std::vector<GameObject*>{};
 }
@@ -671,7 +679,9 @@ std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
   return Runtime::Current() ? Runtime::Current()->store().ReadText(key, def) : def;
 }
-int Prefs::GetInt(const std::string& key, int def) { return Runtime::Current() ? Runtime::Current()->store().ReadInt(key, def) : def; }
+int Prefs::GetInt(const std::string& key, int def) {
+  return Runtime::Current() ? Runtime::Current()->store().ReadInt(key, def) : def;
+}
 void Prefs::SetString(const std::string& key, const std::string& value) {
   if (Runtime* rt = Runtime::Current()) rt->store().SetString(key, value);
 }

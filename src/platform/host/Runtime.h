@@ -139,7 +139,8 @@ public:
     for (auto& go : objects_) {
       if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
       for (auto& c : go->components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_))
+          out.push_back(t);
     }
   }
   template <class T> T* FindObjectOfType(bool includeInactive = false) const {
@@ -181,7 +182,10 @@ public:
   RandomSource& random() { return random_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
-  void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+  void SetScreenSize(int w, int h) {
+    screenWidth_ = w;
+    screenHeight_ = h;
+  }
 
   void AddSystem(IFrameSystem* system);
   void RemoveSystem(IFrameSystem* system);

@@ -17,11 +17,10 @@ void InputState::Reset() {
 
 void InputState::Sample() {
   // Touches that ended last frame leave; the rest start the frame stationary.
-  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const Touch& t) {
-                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                }),
-                 touches_.end());
+  touches_.erase(
+      std::remove_if(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+      touches_.end());
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -36,7 +35,10 @@ void InputState::Sample() {
       case PointerEvent::Kind::MouseDown:
         mouseButton_ = true;
         mousePos_ = e.position;
-        if (primaryFinger_ < 0) { pressed = true; pointerPos_ = e.position; }
+        if (primaryFinger_ < 0) {
+          pressed = true;
+          pointerPos_ = e.position;
+        }
         break;
       case PointerEvent::Kind::MouseMove:
         mousePos_ = e.position;
@@ -45,12 +47,19 @@ void InputState::Sample() {
       case PointerEvent::Kind::MouseUp:
         mouseButton_ = false;
         mousePos_ = e.position;
-        if (primaryFinger_ < 0) { released = true; pointerPos_ = e.position; }
+        if (primaryFinger_ < 0) {
+          released = true;
+          pointerPos_ = e.position;
+        }
         break;
       case PointerEvent::Kind::TouchDown: {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
-        else { it->phase = TouchPhase::Began; it->position = e.position; }
+        else {
+          it->phase = TouchPhase::Began;
+          it->position = e.position;
+        }
         if (primaryFinger_ < 0 && !mouseButton_) {
           primaryFinger_ = e.fingerId;
           pressed = true;
@@ -70,7 +79,10 @@ void InputState::Sample() {
       }
       case PointerEvent::Kind::TouchUp: {
         for (Touch& t : touches_)
-          if (t.fingerId == e.fingerId) { t.position = e.position; t.phase = TouchPhase::Ended; }
+          if (t.fingerId == e.fingerId) {
+            t.position = e.position;
+            t.phase = TouchPhase::Ended;
+          }
         if (e.fingerId == primaryFinger_) {
           primaryFinger_ = -1;
           released = true;
@@ -97,12 +109,30 @@ static const InputState* Current() {
   return rt ? &rt->input() : nullptr;
 }
 
-bool Input::GetMouseButtonDown(int button) { auto* s = Current(); return button == 0 && s && s->mouseDown(); }
-bool Input::GetMouseButton(int button) { auto* s = Current(); return button == 0 && s && s->mouseHeld(); }
-bool Input::GetMouseButtonUp(int button) { auto* s = Current(); return button == 0 && s && s->mouseUp(); }
-Vector3 Input::mousePosition() { auto* s = Current(); return s ? Vector3(s->mousePosition()) : Vector3(); }
-int Input::touchCount() { auto* s = Current(); return s ? static_cast<int>(s->touches().size()) : 0; }
-bool Input::GetKeyDown(KeyCode key) { auto* s = Current(); return s && s->keyDown(key); }
+bool Input::GetMouseButtonDown(int button) {
+  auto* s = Current();
+  return button == 0 && s && s->mouseDown();
+}
+bool Input::GetMouseButton(int button) {
+  auto* s = Current();
+  return button == 0 && s && s->mouseHeld();
+}
+bool Input::GetMouseButtonUp(int button) {
+  auto* s = Current();
+  return button == 0 && s && s->mouseUp();
+}
+Vector3 Input::mousePosition() {
+  auto* s = Current();
+  return s ? Vector3(s->mousePosition()) : Vector3();
+}
+int Input::touchCount() {
+  auto* s = Current();
+  return s ? static_cast<int>(s->touches().size()) : 0;
+}
+bool Input::GetKeyDown(KeyCode key) {
+  auto* s = Current();
+  return s && s->keyDown(key);
+}
 Touch Input::GetTouch(int index) {
   auto* s = Current();
   if (!s || index < 0 || index >= static_cast<int>(s->touches().size())) return {};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 
@@ -42,7 +43,8 @@ Vector2 Cubic(Vector2 a, Vector2 c1, Vector2 c2, Vector2 b, float t) {
 
 }  // namespace
 
-PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy, float z) {
+PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed, float spacing, float accuracy,
+                                 float z) {
   PathVertices out;
   out.z_ = z;
   out.closed_ = closed;
@@ -95,9 +97,8 @@ PathVertices PathVertices::Build(const std::vector<Vector2>& bezier, bool closed
   }
 
   // Resample at equal arc lengths; an open path keeps both ends exactly.
-  const int intervals =
-      std::clamp(static_cast<int>(std::min(std::round(out.length_ / spacing), static_cast<float>(kMaxVertices))), 1,
-                 kMaxVertices);
+  const int intervals = std::clamp(
+      static_cast<int>(std::min(std::round(out.length_ / spacing), static_cast<float>(kMaxVertices))), 1, kMaxVertices);
   const double interval = static_cast<double>(out.length_) / intervals;
   const int count = closed ? intervals : intervals + 1;
   out.points_.reserve(static_cast<size_t>(count));
@@ -180,7 +181,8 @@ const std::shared_ptr<const PathVertices>& BezierPath::path() {
   } else if (anchors.empty()) {
     Debug::LogWarning("BezierPath on '" + name() + "': no anchors, the path is a single point");
     std::vector<Vector2> origin{Vector2(t.position())};
-    path_ = std::make_shared<const PathVertices>(PathVertices::Build(origin, false, useSpacing, useAccuracy, t.position().z));
+    path_ = std::make_shared<const PathVertices>(
+        PathVertices::Build(origin, false, useSpacing, useAccuracy, t.position().z));
   } else {
     path_ = std::make_shared<const PathVertices>(
         PathVertices::Build(WorldBezierPoints(), closed, useSpacing, useAccuracy, t.position().z));

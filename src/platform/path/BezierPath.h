@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -28,9 +28,7 @@ struct BezierAnchor {
 
 /// [x, y] for an anchor with automatic controls, or
 /// {"anchor": [x, y], "in": [x, y], "out": [x, y]} with either control optional.
-template <> struct FieldCodec<BezierAnchor> {
-  static bool Read(const Json& j, BezierAnchor& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<BezierAnchor> { static bool Read(const Json& j, BezierAnchor& out, LoadContext& ctx); };
 
 /// The built path: evenly spaced vertices along the curve, world units.
 class PathVertices {

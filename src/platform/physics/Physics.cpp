@@ -37,7 +37,9 @@ constexpr float kMaxSpeed = 1e5f;
 constexpr float kMaxForce = 1e9f;
 bool Sane(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 bool Sane(Vector2 v, float limit) { return Sane(v.x, limit) && Sane(v.y, limit); }
-bool SanePose(Vector3 p, float degrees) { return Sane(p.x, kMaxCoordinate) && Sane(p.y, kMaxCoordinate) && Sane(degrees, 1e7f); }
+bool SanePose(Vector3 p, float degrees) {
+  return Sane(p.x, kMaxCoordinate) && Sane(p.y, kMaxCoordinate) && Sane(degrees, 1e7f);
+}
 
 // Box2D welds points closer than half a linear slop, wraps the rest in their
 // convex hull and asserts when fewer than three points remain or the hull has
@@ -61,7 +63,10 @@ bool UsablePolygon(const std::vector<b2Vec2>& in) {
     hull.push_back(ps[at]);
     size_t next = 0;
     for (size_t j = 1; j < ps.size(); ++j) {
-      if (next == at) { next = j; continue; }
+      if (next == at) {
+        next = j;
+        continue;
+      }
       b2Vec2 r = ps[next] - ps[at], v = ps[j] - ps[at];
       float c = b2Cross(r, v);
       if (c < 0 || (c == 0 && v.LengthSquared() > r.LengthSquared())) next = j;
@@ -108,7 +113,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
   // that is another one) about contact with `other`.
   void Notify(Collider2D& self, Collider2D& other, bool begin) {
     GameObject* targets[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+      targets[1] = &rb->gameObject();
     for (GameObject* go : targets) {
       if (!go) continue;
       // Index loop: a callback may add components.
@@ -141,8 +147,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
   Runtime& runtime;
   b2World world;
   std::vector<TriggerEvent> events;
-  std::vector<Rigidbody2D*> bodies;           // rigid bodies with a Box2D body
-  std::vector<Collider2D*> staticColliders;   // colliders with a static body of their own
+  std::vector<Rigidbody2D*> bodies;          // rigid bodies with a Box2D body
+  std::vector<Collider2D*> staticColliders;  // colliders with a static body of their own
 };
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
@@ -182,8 +188,9 @@ void PhysicsWorld::Step(float dt) {
     if (!t.parent() && t.version() == c->syncedVersion_) continue;
     c->syncedVersion_ = t.version();
     Vector3 p = t.position();
-    if (c->ownBody_ && (c->ownBody_->GetPosition().x != p.x || c->ownBody_->GetPosition().y != p.y ||
-                        c->ownBody_->GetAngle() != t.rotation() * kDeg2Rad) &&
+    if (c->ownBody_ &&
+        (c->ownBody_->GetPosition().x != p.x || c->ownBody_->GetPosition().y != p.y ||
+         c->ownBody_->GetAngle() != t.rotation() * kDeg2Rad) &&
         SanePose(p, t.rotation()))
       c->ownBody_->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
   }
@@ -211,7 +218,8 @@ static PhysicsWorld::Impl* WorldOf(const Component& c) {
 void Rigidbody2D::ReportBadValue(const std::string& what) {
   if (reportedBadValue_) return;
   reportedBadValue_ = true;
-  Debug::LogError("Rigidbody2D on '" + name() + "': " + what + " is out of the physics range; the body keeps its last pose");
+  Debug::LogError("Rigidbody2D on '" + name() + "': " + what +
+                  " is out of the physics range; the body keeps its last pose");
 }
 
 b2Body* Rigidbody2D::EnsureBody() {
@@ -304,7 +312,8 @@ void Rigidbody2D::SetAngularVelocity(float d) {
 }
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   if (!body_ || !body_->IsEnabled()) return;
-  if (!Sane(force, kMaxForce)) return ReportBadValue("force " + std::to_string(force.x) + ", " + std::to_string(force.y));
+  if (!Sane(force, kMaxForce))
+    return ReportBadValue("force " + std::to_string(force.x) + ", " + std::to_string(force.y));
   if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(B2(force), true);
   else body_->ApplyLinearImpulseToCenter(B2(force), true);
 }
@@ -365,7 +374,8 @@ void Collider2D::CreateFixtures() {
   float wr = transform().rotation();
   Vector3 scale = transform().lossyScale();
   if (!SanePose(wp, wr) || !Sane(scale.x, 1e6f) || !Sane(scale.y, 1e6f)) {
-    Debug::LogError(TypeNameOr("Collider") + " on '" + name() + "': position, rotation or scale out of the physics range; no shape");
+    Debug::LogError(TypeNameOr("Collider") + " on '" + name() +
+                    "': position, rotation or scale out of the physics range; no shape");
     return;
   }
   if (rb) {
@@ -437,7 +447,8 @@ bool Collider2D::SaneShape(Vector2 center, float extent) const {
   if (Sane(center, kMaxCoordinate) && Sane(extent, kMaxCoordinate) && Sane(density, 1e9f) && Sane(friction, 1e9f) &&
       Sane(bounciness, 1e9f))
     return true;
-  Debug::LogError(TypeNameOr("Collider") + " on '" + name() + "': size, offset, density, friction or bounciness out of the physics range; no shape");
+  Debug::LogError(TypeNameOr("Collider") + " on '" + name() +
+                  "': size, offset, density, friction or bounciness out of the physics range; no shape");
   return false;
 }
 

@@ -160,7 +160,7 @@ private:
   void CreateFixtures();
   void DestroyFixtures();
   Ref<Rigidbody2D> attached_;
-  b2Body* ownBody_ = nullptr;  // static body when no rigid body is attached
+  b2Body* ownBody_ = nullptr;   // static body when no rigid body is attached
   uint32_t syncedVersion_ = 0;  // the transform's version when ownBody_ was last placed
 };
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -209,7 +209,8 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
     for (const auto& [sortingOrder, index] : order) {
       Renderer* r = renderers[index];
       Vector2 offset;
-      if (auto* rb = r->GetComponentInParent<Rigidbody2D>(); rb && rb->interpolation == RigidbodyInterpolation2D::Interpolate)
+      if (auto* rb = r->GetComponentInParent<Rigidbody2D>();
+          rb && rb->interpolation == RigidbodyInterpolation2D::Interpolate)
         offset = rb->DrawPosition(alpha) - rb->position();
       r->Draw(list, offset);
     }
@@ -248,7 +249,8 @@ struct OffscreenFrame::Impl {
 };
 
 OffscreenFrame::OffscreenFrame(int width, int height) : impl_(std::make_unique<Impl>()) {
-  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+  impl_->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
   if (!impl_->surface) {
     impl_->error = std::string("cannot create a surface: ") + SDL_GetError();
     return;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/render/Renderers.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -153,9 +153,7 @@ private:
 template <> struct FieldCodec<MinMaxGradient> {
   static bool Read(const Json& j, MinMaxGradient& out, LoadContext& ctx);
 };
-template <> struct FieldCodec<MinMaxCurve> {
-  static bool Read(const Json& j, MinMaxCurve& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<MinMaxCurve> { static bool Read(const Json& j, MinMaxCurve& out, LoadContext& ctx); };
 template <> struct FieldCodec<ParticleSystem::MainModule> {
   static bool Read(const Json& j, ParticleSystem::MainModule& out, LoadContext& ctx);
 };
@@ -166,14 +164,8 @@ template <> struct FieldCodec<ParticleSystem::ShapeModule> {
   static bool Read(const Json& j, ParticleSystem::ShapeModule& out, LoadContext& ctx);
 };
 
-template <> struct EnumNames<ParticleSystemSimulationSpace> {
-  static constexpr std::array names{"Local", "World"};
-};
-template <> struct EnumNames<ParticleSystemShapeType> {
-  static constexpr std::array names{"Circle", "Box"};
-};
-template <> struct EnumNames<ParticleShape> {
-  static constexpr std::array names{"Circle", "Glow", "Square"};
-};
+template <> struct EnumNames<ParticleSystemSimulationSpace> { static constexpr std::array names{"Local", "World"}; };
+template <> struct EnumNames<ParticleSystemShapeType> { static constexpr std::array names{"Circle", "Box"}; };
+template <> struct EnumNames<ParticleShape> { static constexpr std::array names{"Circle", "Glow", "Square"}; };
 
 }  // namespace wf

@@ -8,7 +8,6 @@
 
 namespace wf {
 
-
 void RegisterRenderTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<SpriteRenderer>("SpriteRenderer");

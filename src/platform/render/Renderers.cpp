@@ -31,7 +31,8 @@ void RoundedOutline(Vector2 half, float radius, std::vector<Vector2>& out) {
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
   out.clear();
   if (radius <= 0) {
-    for (Vector2 corner : {Vector2(-half.x, -half.y), Vector2(half.x, -half.y), Vector2(half.x, half.y), Vector2(-half.x, half.y)})
+    for (Vector2 corner :
+         {Vector2(-half.x, -half.y), Vector2(half.x, -half.y), Vector2(half.x, half.y), Vector2(-half.x, half.y)})
       out.push_back(corner);
     return;
   }
@@ -128,7 +129,8 @@ void GlowShape(DrawList& list, Vector2 radii, const render_detail::LocalToWorld&
   if (std::fabs(std::fabs(rx) - std::fabs(ry)) <= 1e-4f * std::max(std::fabs(rx), std::fabs(ry))) {
     const Vector2 centre = to({0, 0});
     const float r = std::fabs(rx);
-    list.GlowQuad(centre + Vector2(-r, -r), centre + Vector2(r, -r), centre + Vector2(r, r), centre + Vector2(-r, r), c);
+    list.GlowQuad(centre + Vector2(-r, -r), centre + Vector2(r, -r), centre + Vector2(r, r), centre + Vector2(-r, r),
+                  c);
     return;
   }
   list.GlowQuad(to({-radii.x, -radii.y}), to({radii.x, -radii.y}), to({radii.x, radii.y}), to({-radii.x, radii.y}), c);
@@ -383,7 +385,8 @@ void SpriteRenderer::Bounds(Vector2& min, Vector2& max) const {
     for (Vector2 p : points) render_detail::Grow(min, max, to({flipX ? -p.x : p.x, flipY ? -p.y : p.y}));
     return;
   }
-  bool round = sprite.empty() && (shape == SpriteShape::Circle || shape == SpriteShape::Ring || shape == SpriteShape::Glow);
+  bool round =
+      sprite.empty() && (shape == SpriteShape::Circle || shape == SpriteShape::Ring || shape == SpriteShape::Glow);
   if (round) {
     // Extent of a turned ellipse along each world axis.
     float a = half.x * to.scale.x, b = half.y * to.scale.y;

@@ -28,12 +28,11 @@ bool NamedMarkupColor(std::string name, Color& out) {
     uint32_t rgb;
   };
   static const Named named[] = {
-      {"red", 0xFF0000},    {"green", 0x008000},  {"lime", 0x00FF00},      {"blue", 0x0000FF},
-      {"yellow", 0xFFFF00}, {"white", 0xFFFFFF},  {"black", 0x000000},     {"orange", 0xFFA500},
-      {"grey", 0x808080},   {"gray", 0x808080},   {"cyan", 0x00FFFF},      {"aqua", 0x00FFFF},
-      {"magenta", 0xFF00FF}, {"fuchsia", 0xFF00FF}, {"purple", 0x800080},  {"brown", 0xA52A2A},
-      {"silver", 0xC0C0C0}, {"navy", 0x000080},   {"teal", 0x008080},      {"maroon", 0x800000},
-      {"olive", 0x808000},  {"darkblue", 0x0000A0}, {"lightblue", 0xADD8E6},
+      {"red", 0xFF0000},   {"green", 0x008000},    {"lime", 0x00FF00},      {"blue", 0x0000FF},    {"yellow", 0xFFFF00},
+      {"white", 0xFFFFFF}, {"black", 0x000000},    {"orange", 0xFFA500},    {"grey", 0x808080},    {"gray", 0x808080},
+      {"cyan", 0x00FFFF},  {"aqua", 0x00FFFF},     {"magenta", 0xFF00FF},   {"fuchsia", 0xFF00FF}, {"purple", 0x800080},
+      {"brown", 0xA52A2A}, {"silver", 0xC0C0C0},   {"navy", 0x000080},      {"teal", 0x008080},    {"maroon", 0x800000},
+      {"olive", 0x808000}, {"darkblue", 0x0000A0}, {"lightblue", 0xADD8E6},
   };
   for (auto& n : named)
     if (name == n.name) {
@@ -51,7 +50,9 @@ bool MarkupColor(std::string_view v, Color& out) {
   if (v.size() != 7 && v.size() != 9) return false;
   for (size_t i = 1; i < v.size(); ++i)
     if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return false;
-  auto byte = [&](size_t i) { return static_cast<float>(std::stoi(std::string(v.substr(i, 2)), nullptr, 16)) / 255.0f; };
+  auto byte = [&](size_t i) {
+    return static_cast<float>(std::stoi(std::string(v.substr(i, 2)), nullptr, 16)) / 255.0f;
+  };
   out = {byte(1), byte(3), byte(5), v.size() == 9 ? byte(7) : 1.0f};
   return true;
 }
@@ -290,7 +291,8 @@ const std::vector<std::vector<TextRun>>& CachedLines(std::string_view markup, Co
   if (cache.empty()) cache.reserve(kEntries);
   Entry* slot = cache.size() < kEntries
                     ? &cache.emplace_back()
-                    : &*std::min_element(cache.begin(), cache.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+                    : &*std::min_element(cache.begin(), cache.end(),
+                                         [](const Entry& a, const Entry& b) { return a.used < b.used; });
   slot->markup.assign(markup);
   slot->base = base;
   slot->lines = Lines(markup, base);

@@ -95,8 +95,8 @@ std::string RangeText(const FieldLimits& l) {
 
 namespace {
 // Reads the numbers of a vector or colour, all or nothing.
-template <size_t N> bool ReadNumbers(const Json& j, std::array<float, N>& out, size_t count, LoadContext& ctx,
-                                     const char* expected) {
+template <size_t N>
+bool ReadNumbers(const Json& j, std::array<float, N>& out, size_t count, LoadContext& ctx, const char* expected) {
   for (size_t i = 0; i < count; ++i) {
     const Json& v = j[i];
     if (!v.is_number()) return ctx.Fail(std::string("expected ") + expected + ", got " + JsonKind(j));
@@ -150,13 +150,19 @@ bool FieldCodec<Vector3>::Read(const Json& j, Vector3& out, LoadContext& ctx) {
 }
 
 bool ParseColor(const std::string& s, Color& out) {
-  struct Named { const char* name; Color c; };
+  struct Named {
+    const char* name;
+    Color c;
+  };
   static const Named named[] = {{"white", Color::white()}, {"black", Color::black()}, {"red", Color::red()},
                                 {"green", Color::green()}, {"blue", Color::blue()},   {"yellow", Color::yellow()},
                                 {"gray", Color::gray()},   {"grey", Color::gray()},   {"clear", Color::clear()},
                                 {"cyan", {0, 1, 1, 1}},    {"magenta", {1, 0, 1, 1}}, {"orange", {1, 0.5f, 0, 1}}};
   for (auto& n : named)
-    if (s == n.name) { out = n.c; return true; }
+    if (s == n.name) {
+      out = n.c;
+      return true;
+    }
   if (s.size() != 7 && s.size() != 9) return false;
   if (s[0] != '#') return false;
   for (size_t i = 1; i < s.size(); ++i)

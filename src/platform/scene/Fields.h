@@ -16,6 +16,10 @@
 // A derived type calls its base's Fields first. Values are read by FieldCodec<T>;
 // references to objects, components and templates are resolved after the whole
 // file is built, so they may point forwards.
+//
+// This header holds the codecs and the registry and includes the whole JSON
+// library: include it in sources that register types or read values. A
+// component's header needs only platform/scene/FieldsFwd.h.
 #pragma once
 #include <nlohmann/json.hpp>
 
@@ -34,21 +38,9 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
-
-using Json = nlohmann::json;
-class Prefab;
-using PrefabRef = std::shared_ptr<const Prefab>;
-class LoadContext;
-
-/// Names of an enumeration's values, in order, for scene files:
-///   template <> struct EnumNames<BodyType> { static constexpr std::array names{"Dynamic", "Static"}; };
-template <class E> struct EnumNames;
-
-/// Reads a value of type T from JSON. On a bad value it calls ctx.Fail and
-/// returns false.
-template <class T, class Enable = void> struct FieldCodec;
 
 /// Where a loader is while reading: the file, the object and the field, so that
 /// an error names all three; and the references still to resolve.
@@ -58,7 +50,7 @@ public:
   std::string object;     // object path in the file ("HUD/FuelBar")
   std::string component;  // component type
   std::string field;
-  std::string error;      // first error; loading stops at it
+  std::string error;  // first error; loading stops at it
 
   /// Records the error with the current location and returns false.
   bool Fail(const std::string& message);
@@ -143,17 +135,11 @@ template <> struct FieldCodec<std::string> {
   }
 };
 /// [x, y] or {"x":…, "y":…}
-template <> struct FieldCodec<Vector2> {
-  static bool Read(const Json& j, Vector2& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<Vector2> { static bool Read(const Json& j, Vector2& out, LoadContext& ctx); };
 /// [x, y] or [x, y, z] or {"x","y","z"}
-template <> struct FieldCodec<Vector3> {
-  static bool Read(const Json& j, Vector3& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<Vector3> { static bool Read(const Json& j, Vector3& out, LoadContext& ctx); };
 /// "#RRGGBB", "#RRGGBBAA", a name ("white"), or [r, g, b] / [r, g, b, a] in 0..1.
-template <> struct FieldCodec<Color> {
-  static bool Read(const Json& j, Color& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<Color> { static bool Read(const Json& j, Color& out, LoadContext& ctx); };
 bool ParseColor(const std::string& text, Color& out);
 
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -207,13 +193,18 @@ template <> struct FieldCodec<Ref<GameObject>> {
     std::string path, type;
     if (!detail::ReadRefTarget(j, path, type, ctx)) return false;
     ctx.Forget(&out);
-    if (path.empty()) { out = nullptr; return true; }
-    ctx.Defer([&out, path](const LoadContext::Lookup& find, LoadContext& c) {
-      GameObject* go = find(path);
-      if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
-      out = go;
+    if (path.empty()) {
+      out = nullptr;
       return true;
-    }, &out);
+    }
+    ctx.Defer(
+        [&out, path](const LoadContext::Lookup& find, LoadContext& c) {
+          GameObject* go = find(path);
+          if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
+          out = go;
+          return true;
+        },
+        &out);
     return true;
   }
 };
@@ -228,33 +219,36 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
     int index = 0;
     if (!detail::ReadRefTarget(j, path, type, index, ctx)) return false;
     ctx.Forget(&out);
-    if (path.empty()) { out = nullptr; return true; }
-    ctx.Defer([&out, path, type, index](const LoadContext::Lookup& find, LoadContext& c) {
-      GameObject* go = find(path);
-      if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
-      T* comp = nullptr;
-      if (!type.empty()) {
-        comp = dynamic_cast<T*>(detail::FindComponentByType(*go, type, index));
-      } else {
-        std::vector<T*> all = go->GetComponents<T>();
-        if (index < static_cast<int>(all.size())) comp = all[static_cast<size_t>(index)];
-      }
-      if (!comp)
-        return c.Fail("dangling reference: object '" + path + "' has no " +
-                      (index > 0 ? "component number " + std::to_string(index) + " of " : std::string()) +
-                      (type.empty() ? std::string("the field's type") : "type '" + type + "'"));
-      out = comp;
+    if (path.empty()) {
+      out = nullptr;
       return true;
-    }, &out);
+    }
+    ctx.Defer(
+        [&out, path, type, index](const LoadContext::Lookup& find, LoadContext& c) {
+          GameObject* go = find(path);
+          if (!go) return c.Fail("dangling reference: no object '" + path + "' in this file");
+          T* comp = nullptr;
+          if (!type.empty()) {
+            comp = dynamic_cast<T*>(detail::FindComponentByType(*go, type, index));
+          } else {
+            std::vector<T*> all = go->GetComponents<T>();
+            if (index < static_cast<int>(all.size())) comp = all[static_cast<size_t>(index)];
+          }
+          if (!comp)
+            return c.Fail("dangling reference: object '" + path + "' has no " +
+                          (index > 0 ? "component number " + std::to_string(index) + " of " : std::string()) +
+                          (type.empty() ? std::string("the field's type") : "type '" + type + "'"));
+          out = comp;
+          return true;
+        },
+        &out);
     return true;
   }
 };
 
 /// A template (prefab): {"prefab": "Prefabs/Boom"} (below Assets/, no extension)
 /// or the full path "Assets/Prefabs/Boom.json"; null for none.
-template <> struct FieldCodec<PrefabRef> {
-  static bool Read(const Json& j, PrefabRef& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<PrefabRef> { static bool Read(const Json& j, PrefabRef& out, LoadContext& ctx); };
 
 /// Allowed values of one field, beyond its kind: a number's range (every part
 /// of a vector), a list's length.
@@ -262,7 +256,9 @@ struct FieldLimits {
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
   size_t maxCount = std::numeric_limits<size_t>::max();
-  bool hasRange() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+  bool hasRange() const {
+    return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity();
+  }
 };
 
 /// One declared field of a component type.
@@ -297,9 +293,8 @@ private:
 namespace detail {
 template <class M> struct IsList : std::false_type {};
 template <class E, class A> struct IsList<std::vector<E, A>> : std::true_type {};
-template <class M>
-constexpr bool kRangeChecked = (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) || std::is_same_v<M, Vector2> ||
-                               std::is_same_v<M, Vector3>;
+template <class M> constexpr bool kRangeChecked =
+    (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) || std::is_same_v<M, Vector2> || std::is_same_v<M, Vector3>;
 template <class M> bool WithinLimits(const M& v, const FieldLimits& l) {
   auto in = [&](double x) { return x >= l.min && x <= l.max; };
   if constexpr (std::is_same_v<M, Vector2>) return in(v.x) && in(v.y);
@@ -327,11 +322,6 @@ template <class M> bool ReadLimited(const Json& j, M& slot, const FieldLimits& l
 }
 }  // namespace detail
 
-/// The argument an event hook passes to a method: none, or one whole number,
-/// number, text or true/false value.
-using HookArg = std::variant<std::monostate, int, float, std::string, bool>;
-enum class HookArgKind { None, Int, Float, String, Bool };
-
 /// A method that event hooks in scene files may call ("ShowVictoryScreen").
 struct MethodInfo {
   std::string name;
@@ -342,17 +332,6 @@ struct MethodInfo {
   /// value of the kind `arg` names.
   std::function<void(Component&, const HookArg&)> invoke;
 };
-
-namespace detail {
-template <class A> constexpr HookArgKind HookArgKindOf() {
-  using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return HookArgKind::Bool;
-  else if constexpr (std::is_same_v<D, int>) return HookArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return HookArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return HookArgKind::String;
-  else static_assert(sizeof(A) == 0, "hook methods take no argument or one int, float, bool or std::string");
-}
-}  // namespace detail
 
 /// What a type's Fields() fills in.
 template <class T> class FieldList {
@@ -412,12 +391,18 @@ private:
   // A derived type may re-declare a base field with other handling.
   void Replace(FieldInfo f) {
     for (auto& e : out_)
-      if (e.name == f.name) { e = std::move(f); return; }
+      if (e.name == f.name) {
+        e = std::move(f);
+        return;
+      }
     out_.push_back(std::move(f));
   }
   void AddMethod(MethodInfo m) {
     for (auto& e : methods_)
-      if (e.name == m.name) { e = std::move(m); return; }
+      if (e.name == m.name) {
+        e = std::move(m);
+        return;
+      }
     methods_.push_back(std::move(m));
   }
   std::vector<FieldInfo>& out_;
@@ -456,7 +441,9 @@ public:
   /// Registers T under `name`; T::Fields(FieldList<T>&) declares its fields when
   /// it has one. Registering a name again replaces it. Types registered while
   /// RegisterPlatformTypes runs are the engine's own unless told otherwise.
-  template <class T> void Register(const std::string& name) { Register<T>(name, registeringEngine_ ? Kind::Engine : Kind::Game); }
+  template <class T> void Register(const std::string& name) {
+    Register<T>(name, registeringEngine_ ? Kind::Engine : Kind::Game);
+  }
   template <class T> void Register(const std::string& name, Kind kind) {
     TypeInfo info;
     info.name = name;

@@ -5,12 +5,8 @@
 
 namespace wf {
 
-template <> struct EnumNames<RigidbodyType2D> {
-  static constexpr std::array names{"Dynamic", "Kinematic", "Static"};
-};
-template <> struct EnumNames<RigidbodyInterpolation2D> {
-  static constexpr std::array names{"None", "Interpolate"};
-};
+template <> struct EnumNames<RigidbodyType2D> { static constexpr std::array names{"Dynamic", "Kinematic", "Static"}; };
+template <> struct EnumNames<RigidbodyInterpolation2D> { static constexpr std::array names{"None", "Interpolate"}; };
 
 // Each engine module registers its own types in its Register.cpp.
 void RegisterRenderTypes();

@@ -203,7 +203,8 @@ public:
     if (auto pf = j.find("prefab"); pf != j.end() && pf->is_string() && !j.contains("name")) {
       std::string err;
       if (PrefabRef p = loader_.LoadPrefab(pf->get<std::string>(), err); p && p->root.is_object())
-        if (auto n = p->root.find("name"); n != p->root.end() && n->is_string()) name = n->get<std::string>(), named = true;
+        if (auto n = p->root.find("name"); n != p->root.end() && n->is_string())
+          name = n->get<std::string>(), named = true;
     }
     if (auto it = j.find("name"); it != j.end()) {
       ctx.object = where + "[" + std::to_string(index) + "]";
@@ -221,11 +222,14 @@ public:
       go = Place(j, parent, path, depth, where, level);
     } else {
       for (auto& [key, v] : j.items()) {
-        static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
-                                      "components", "children", "comment"};
-        if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) == std::end(known)) {
+        static const char* known[] = {"name",     "tag",   "active",     "id",       "position",
+                                      "rotation", "scale", "components", "children", "comment"};
+        if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
+            std::end(known)) {
           ctx.field = key;
-          ctx.Fail("unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or prefab)");
+          ctx.Fail(
+              "unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or "
+              "prefab)");
           return nullptr;
         }
       }
@@ -377,9 +381,10 @@ private:
     if (!j["prefab"].is_string()) return ctx.Fail("expected a template path, got " + JsonKind(j["prefab"])), nullptr;
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
     for (auto& [key, v] : j.items()) {
-      static const char* known[] = {"name", "tag", "active", "id", "position", "rotation", "scale",
-                                    "components", "children", "prefab", "overrides", "comment"};
-      if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) == std::end(known)) {
+      static const char* known[] = {"name",  "tag",        "active",   "id",     "position",  "rotation",
+                                    "scale", "components", "children", "prefab", "overrides", "comment"};
+      if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
+          std::end(known)) {
         ctx.field = key;
         return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
       }
@@ -477,10 +482,16 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
     if (key == "physics") {
       b.ctx.object.clear();
       b.ctx.field = "physics.gravity";
-      if (!v.is_object()) { error = file + ": \"physics\" must be an object"; return false; }
+      if (!v.is_object()) {
+        error = file + ": \"physics\" must be an object";
+        return false;
+      }
       if (auto g = v.find("gravity"); g != v.end()) {
         Vector2 grav;
-        if (!FieldCodec<Vector2>::Read(*g, grav, b.ctx)) { error = b.ctx.error; return false; }
+        if (!FieldCodec<Vector2>::Read(*g, grav, b.ctx)) {
+          error = b.ctx.error;
+          return false;
+        }
         if (std::fabs(grav.x) > 1e4f || std::fabs(grav.y) > 1e4f) {
           b.ctx.Fail("gravity must be from -10000 to 10000 units/s² either way, got " + JsonBrief(*g));
           error = b.ctx.error;
@@ -554,7 +565,8 @@ bool SceneLoader::BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<
 // objects create it again as they wake would otherwise never end.
 static int g_instantiating = 0;
 
-static GameObject* InstantiateImpl(const PrefabRef& prefab, const Vector3* position, float rotation, Transform* parent) {
+static GameObject* InstantiateImpl(const PrefabRef& prefab, const Vector3* position, float rotation,
+                                   Transform* parent) {
   Runtime* rt = parent && parent->gameObject().runtime() ? parent->gameObject().runtime() : Runtime::Current();
   if (!rt || !prefab) {
     Debug::LogError("Instantiate: no template");
@@ -588,7 +600,9 @@ static GameObject* InstantiateImpl(const PrefabRef& prefab, const Vector3* posit
 GameObject* Instantiate(const PrefabRef& prefab, Vector3 position, float rotation, Transform* parent) {
   return InstantiateImpl(prefab, &position, rotation, parent);
 }
-GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) { return InstantiateImpl(prefab, nullptr, 0, parent); }
+GameObject* Instantiate(const PrefabRef& prefab, Transform* parent) {
+  return InstantiateImpl(prefab, nullptr, 0, parent);
+}
 
 PrefabRef Resources::Load(const std::string& path) {
   Runtime* rt = Runtime::Current();

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -60,7 +60,7 @@ constexpr const char* kStatementSql[] = {
 // transaction (and its shared lock) outlives the call, and clears bindings so
 // no statement keeps pointing at a caller's string.
 class StatementUse {
- public:
+public:
   explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
   ~StatementUse() { Release(); }
   StatementUse(const StatementUse&) = delete;
@@ -74,7 +74,7 @@ class StatementUse {
     }
   }
 
- private:
+private:
   sqlite3_stmt* statement_;
 };
 
@@ -107,8 +107,7 @@ bool QueryInt(sqlite3* db, const char* sql, int& out, std::string& reason) {
 // True if the existing kv table has exactly our columns, keyed by `key`.
 bool HasOurColumns(sqlite3* db, std::string& reason) {
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid", -1,
-                              &statement, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid", -1, &statement, nullptr);
   constexpr struct {
     const char* name;
     int pk;
@@ -118,8 +117,7 @@ bool HasOurColumns(sqlite3* db, std::string& reason) {
   while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
     rc = SQLITE_OK;  // keep stepping
     const char* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    if (count >= std::size(kExpected) || name == nullptr ||
-        sqlite3_stricmp(name, kExpected[count].name) != 0 ||
+    if (count >= std::size(kExpected) || name == nullptr || sqlite3_stricmp(name, kExpected[count].name) != 0 ||
         sqlite3_column_int(statement, 1) != kExpected[count].pk) {
       matches = false;
     }
@@ -154,13 +152,11 @@ std::string CheckExistingFile(const fs::path& file) {
   if (in.bad()) return "cannot read file";
   const std::streamsize got = in.gcount();
   if (got == 0) return {};  // an empty file is a new, empty database to SQLite
-  if (got < static_cast<std::streamsize>(sizeof header) ||
-      std::memcmp(header, kSqliteMagic, sizeof header) != 0) {
+  if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, kSqliteMagic, sizeof header) != 0) {
     return "not an SQLite database";
   }
   return {};
 }
-
 
 bool IsBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
 bool IsCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
@@ -212,7 +208,8 @@ std::optional<int> AsInt(const StoredValue& v) {
   };
   switch (v.storage) {
     case StoredValue::Storage::Integer:
-      if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max()) return std::nullopt;
+      if (v.integer < std::numeric_limits<int>::min() || v.integer > std::numeric_limits<int>::max())
+        return std::nullopt;
       return static_cast<int>(v.integer);
     case StoredValue::Storage::Real:
       if (!fits(v.real)) return std::nullopt;
@@ -256,7 +253,8 @@ bool HeaderSaysOurs(const fs::path& file) {
   in.read(reinterpret_cast<char*>(header), sizeof header);
   if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return false;
   if (std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0) return false;
-  const uint32_t id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) | header[71];
+  const uint32_t id =
+      (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) | header[71];
   return id == static_cast<uint32_t>(kApplicationId);
 }
 
@@ -393,8 +391,7 @@ std::string KeyValueStore::Open() {
   int otherTables = 0;
   if (!QueryInt(db_, "PRAGMA application_id", applicationId, reason) ||
       !QueryInt(db_, "PRAGMA user_version", formatVersion, reason) ||
-      !QueryInt(db_,
-                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv' COLLATE NOCASE",
+      !QueryInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv' COLLATE NOCASE",
                 ourTables, reason) ||
       !QueryInt(db_,
                 "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
@@ -423,16 +420,20 @@ std::string KeyValueStore::Open() {
   // Writing to it is allowed from here on.
   // FULL syncs the journal and the file on every commit; DELETE is SQLite's
   // default journal, set explicitly in case the file was left in WAL mode.
-  if (sqlite3_exec(db_, "PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE", nullptr, nullptr,
-                   nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db_, "PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
     return sqlite3_errmsg(db_);
   }
   if (ourTables == 0 || applicationId != kApplicationId || formatVersion != kFormatVersion) {
     const std::string setup =
         "BEGIN IMMEDIATE;"
         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
-        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-        "PRAGMA user_version = " + std::to_string(kFormatVersion) + ";"
+        "PRAGMA application_id = " +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version = " +
+        std::to_string(kFormatVersion) +
+        ";"
         "COMMIT;";
     if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
       reason = sqlite3_errmsg(db_);
@@ -456,8 +457,8 @@ std::string KeyValueStore::Open() {
 std::vector<std::pair<std::string, StoredValue>> KeyValueStore::SalvageRows() {
   std::map<std::string, StoredValue> rows;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT rowid, key, kind, value FROM kv WHERE rowid > ?1 ORDER BY rowid", -1,
-                         &statement, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, "SELECT rowid, key, kind, value FROM kv WHERE rowid > ?1 ORDER BY rowid", -1, &statement,
+                         nullptr) == SQLITE_OK) {
     sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
     int misses = 0;
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -469,7 +470,8 @@ std::vector<std::pair<std::string, StoredValue>> KeyValueStore::SalvageRows() {
         misses = 0;
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         if (key != nullptr)
-          rows[std::string(key, static_cast<size_t>(sqlite3_column_bytes(statement, 1)))] = ColumnValue(statement, 2, 3);
+          rows[std::string(key, static_cast<size_t>(sqlite3_column_bytes(statement, 1)))] =
+              ColumnValue(statement, 2, 3);
       }
       if (rc == SQLITE_DONE || ++misses > 40) break;
       // Step over the rows that cannot be read, further each time in a row.
@@ -481,8 +483,8 @@ std::vector<std::pair<std::string, StoredValue>> KeyValueStore::SalvageRows() {
 
   sqlite3_stmt* keys = nullptr;
   sqlite3_stmt* get = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", -1, &keys,
-                         nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db_, "SELECT key FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", -1, &keys, nullptr) ==
+          SQLITE_OK &&
       sqlite3_prepare_v2(db_, kStatementSql[kGet], -1, &get, nullptr) == SQLITE_OK) {
     while (sqlite3_step(keys) == SQLITE_ROW) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(keys, 0));
@@ -611,8 +613,7 @@ float KeyValueStore::GetFloat(const std::string& key, float def) const {
       if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) return def;
       return static_cast<float>(value);  // exact: it was a float on the way in
     }
-    default:
-      return def;
+    default: return def;
   }
 }
 

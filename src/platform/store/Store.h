@@ -57,7 +57,7 @@ struct StoredValue {
 ///
 /// Not thread-safe: use a store from one thread (the game thread).
 class KeyValueStore {
- public:
+public:
   using ErrorHandler = std::function<void(const std::string& message)>;
 
   /// Opens (creating if absent, along with its parent directories) the store
@@ -116,7 +116,7 @@ class KeyValueStore {
   /// previous handler; empty to clear.
   void SetErrorHandler(ErrorHandler handler);
 
- private:
+private:
   // Statements prepared once at open and reused; indexes into statements_.
   enum Statement { kGet, kPut, kHas, kDelete, kDeleteAll, kKeys, kStatementCount };
 
@@ -131,7 +131,7 @@ class KeyValueStore {
   std::string ReplaceDamaged();  // after Open() found damage; returns the failure reason
   std::vector<std::pair<std::string, StoredValue>> SalvageRows();
   std::optional<StoredValue> Lookup(const std::string& key) const;
-  int ReadRow(const std::string& key, StoredValue& out) const;  // an SQLite result code
+  int ReadRow(const std::string& key, StoredValue& out) const;    // an SQLite result code
   int WriteChange(const std::string& key, const Change& change);  // an SQLite result code
   void Write(const std::string& key, Change change, const std::string& action);
   bool FlushPending(std::string& why);
@@ -145,7 +145,7 @@ class KeyValueStore {
   bool open_ = false;
   mutable std::string error_;  // reads are const but still record their failures
   std::string openWarning_;
-  std::string damaged_;        // why Open() found the file damaged; empty if it did not
+  std::string damaged_;  // why Open() found the file damaged; empty if it did not
   ErrorHandler errorHandler_;
 
   // Changes that did not reach the file, newest value per key; written again

@@ -172,9 +172,7 @@ int Tween::CompletedLoops() const { return core_ ? core_->done : 0; }
 
 // ---- system -------------------------------------------------------------------------
 
-void TweenSystem::Add(std::shared_ptr<TweenCore> core) {
-  (ticking_ ? added_ : tweens_).push_back(std::move(core));
-}
+void TweenSystem::Add(std::shared_ptr<TweenCore> core) { (ticking_ ? added_ : tweens_).push_back(std::move(core)); }
 
 void TweenSystem::Tick(float scaledDeltaTime, float unscaledDeltaTime) {
   ticking_ = true;
@@ -309,8 +307,8 @@ Tween Tweens::Scale(Transform& t, Vector3 target, float duration) {
   return Start(std::move(c));
 }
 
-Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
-                            bool snapping, bool fadeOut) {
+Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness, bool snapping,
+                            bool fadeOut) {
   auto c = Make(duration, &t.gameObject());
   c->ease = Ease::Linear;
   struct Path {
@@ -320,7 +318,8 @@ Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vi
   auto path = std::make_shared<Path>();
   Transform* tr = &t;
   randomness = std::clamp(randomness, 0.0f, 180.0f);
-  int moves = std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f))));
+  int moves =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(vibrato, 0)) * std::max(duration, 0.0f))));
   c->begin = [tr, path, strength, randomness, moves, fadeOut] {
     path->rest = tr->localPosition();
     path->points.assign(1, Vector2());

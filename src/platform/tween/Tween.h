@@ -29,7 +29,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/host/Runtime.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -38,33 +38,45 @@ namespace wf {
 /// the plain rise and the end value, the flashes dying out towards the end.
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InElastic, OutElastic, InOutElastic,
-  InBack, OutBack, InOutBack,
-  InBounce, OutBounce, InOutBounce,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBack,
+  OutBack,
+  InOutBack,
+  InBounce,
+  OutBounce,
+  InOutBounce,
   Flash,
 };
 
 template <> struct EnumNames<Ease> {
   static constexpr std::array names{
-      "Linear",
-      "InSine", "OutSine", "InOutSine",
-      "InQuad", "OutQuad", "InOutQuad",
-      "InCubic", "OutCubic", "InOutCubic",
-      "InQuart", "OutQuart", "InOutQuart",
-      "InQuint", "OutQuint", "InOutQuint",
-      "InExpo", "OutExpo", "InOutExpo",
-      "InCirc", "OutCirc", "InOutCirc",
-      "InElastic", "OutElastic", "InOutElastic",
-      "InBack", "OutBack", "InOutBack",
-      "InBounce", "OutBounce", "InOutBounce",
-      "Flash",
+      "Linear",       "InSine",     "OutSine",   "InOutSine", "InQuad",     "OutQuad",   "InOutQuad",   "InCubic",
+      "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",   "OutQuint",    "InOutQuint",
+      "InExpo",       "OutExpo",    "InOutExpo", "InCirc",    "OutCirc",    "InOutCirc", "InElastic",   "OutElastic",
+      "InOutElastic", "InBack",     "OutBack",   "InOutBack", "InBounce",   "OutBounce", "InOutBounce", "Flash",
   };
 };
 
@@ -113,9 +125,7 @@ template <> struct FieldCodec<AnimationCurve> {
 };
 
 enum class LoopType { Restart, Yoyo };
-template <> struct EnumNames<LoopType> {
-  static constexpr std::array names{"Restart", "Yoyo"};
-};
+template <> struct EnumNames<LoopType> { static constexpr std::array names{"Restart", "Yoyo"}; };
 
 namespace detail {
 struct TweenCore;
@@ -202,8 +212,8 @@ public:
   /// the last by up to `randomness` degrees (0..180). `snapping` rounds to whole
   /// units; `fadeOut` shrinks the moves to nothing towards the end. Each run
   /// ends back at the rest point.
-  static Tween ShakePosition(Transform& t, float duration, float strength = 1, int vibrato = 10,
-                             float randomness = 90, bool snapping = false, bool fadeOut = true);
+  static Tween ShakePosition(Transform& t, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
+                             bool snapping = false, bool fadeOut = true);
   /// Any float, read once at the start through `get` and written through `set`
   /// every frame. Bind it to an object with SetLink if it should die with one.
   static Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);

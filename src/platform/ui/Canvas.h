@@ -80,7 +80,7 @@ private:
   Vector2 pivot_{0.5f, 0.5f};
   mutable Vector2 anchoredPosition_;
   Vector2 sizeDelta_{100, 100};
-  mutable Vector2 written_;      // local position the layout last wrote
+  mutable Vector2 written_;  // local position the layout last wrote
   mutable bool hasWritten_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/EventHook.h"
 
+#include "platform/scene/Fields.h"
+
 namespace wf::detail {
 
 namespace {
@@ -59,7 +61,8 @@ bool ReadHookTargets(const Json& j, std::vector<HookTarget>& out, HookArgKind pa
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
     ctx.field = field + "[" + std::to_string(i) + "]";
-    if (!e.is_object()) return ctx.Fail("a call must be an object with \"component\" and \"method\", got " + JsonKind(e));
+    if (!e.is_object())
+      return ctx.Fail("a call must be an object with \"component\" and \"method\", got " + JsonKind(e));
     for (auto& [key, v] : e.items())
       if (key != "object" && key != "component" && key != "method" && key != "arg" && key != "comment")
         return ctx.Fail("unknown key '" + key + "' of a call (expected object, component, method, arg)");
@@ -84,8 +87,7 @@ bool ReadHookTargets(const Json& j, std::vector<HookTarget>& out, HookArgKind pa
     if (m->arg == HookArgKind::None) {
       if (arg != e.end()) return ctx.Fail("'" + t.method + "' takes no argument, but \"arg\" is given");
     } else if (arg == e.end()) {
-      if (m->arg != passes)
-        return ctx.Fail("'" + t.method + "' takes " + KindName(m->arg) + ": give it as \"arg\"");
+      if (m->arg != passes) return ctx.Fail("'" + t.method + "' takes " + KindName(m->arg) + ": give it as \"arg\"");
       t.passValue = true;
     } else {
       std::string f = ctx.field;
@@ -108,8 +110,12 @@ bool ReadHookTargets(const Json& j, std::vector<HookTarget>& out, HookArgKind pa
       Component* target = FindComponentByType(*go, type);
       if (!target)
         for (auto& comp : go->components())
-          if (accepts(*comp)) { target = comp.get(); break; }
-      if (!target || !accepts(*target)) return c.Fail("a call names object '" + path + "', which has no component '" + type + "'");
+          if (accepts(*comp)) {
+            target = comp.get();
+            break;
+          }
+      if (!target || !accepts(*target))
+        return c.Fail("a call names object '" + path + "', which has no component '" + type + "'");
       t.component = target;
       return true;
     });

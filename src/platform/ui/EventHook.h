@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 
@@ -30,7 +30,7 @@ namespace wf {
 struct HookTarget {
   Ref<Component> component;
   std::string method;
-  HookArg arg;          // the file's argument; empty with passValue
+  HookArg arg;             // the file's argument; empty with passValue
   bool passValue = false;  // the method gets the hook's own value
   std::function<void(Component&, const HookArg&)> invoke;
 };

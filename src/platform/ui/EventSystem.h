@@ -23,9 +23,9 @@ class Graphic;
 struct RaycastResult {
   GameObject* gameObject = nullptr;  // the graphic's object
   Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;          // the root canvas it draws in
-  int sortingOrder = 0;              // of that canvas
-  int depth = 0;                     // draw order within the canvas, higher on top
+  Canvas* canvas = nullptr;  // the root canvas it draws in
+  int sortingOrder = 0;      // of that canvas
+  int depth = 0;             // draw order within the canvas, higher on top
 };
 
 /// A component that takes presses and clicks (buttons, sliders).

@@ -4,24 +4,16 @@
 
 namespace wf {
 
-template <> struct EnumNames<RenderMode> {
-  static constexpr std::array names{"ScreenSpaceOverlay", "WorldSpace"};
-};
+template <> struct EnumNames<RenderMode> { static constexpr std::array names{"ScreenSpaceOverlay", "WorldSpace"}; };
 template <> struct EnumNames<ScaleMode> {
   static constexpr std::array names{"ConstantPixelSize", "ScaleWithScreenSize"};
 };
 template <> struct EnumNames<ImageShape> {
   static constexpr std::array names{"Rectangle", "RoundedRect", "Circle", "Ring"};
 };
-template <> struct EnumNames<ImageType> {
-  static constexpr std::array names{"Simple", "Filled"};
-};
-template <> struct EnumNames<FillOrigin> {
-  static constexpr std::array names{"Left", "Right", "Bottom", "Top"};
-};
-template <> struct EnumNames<MovementType> {
-  static constexpr std::array names{"Unrestricted", "Elastic", "Clamped"};
-};
+template <> struct EnumNames<ImageType> { static constexpr std::array names{"Simple", "Filled"}; };
+template <> struct EnumNames<FillOrigin> { static constexpr std::array names{"Left", "Right", "Bottom", "Top"}; };
+template <> struct EnumNames<MovementType> { static constexpr std::array names{"Unrestricted", "Elastic", "Clamped"}; };
 
 void RegisterUiTypes() {
   auto& r = ComponentRegistry::Global();

@@ -1,5 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/scene/Fields.h"
+
 namespace wf {
 
 bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& out, LoadContext& ctx) {
@@ -16,8 +18,9 @@ bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& out, LoadContext& c
     else if (key == "colorMultiplier") ok = FieldCodec<float>::Read(v, out.colorMultiplier, ctx);
     else if (key == "fadeDuration") ok = FieldCodec<float>::Read(v, out.fadeDuration, ctx);
     else
-      ok = ctx.Fail("unknown key of a colour block (expected normalColor, highlightedColor, pressedColor, "
-                    "selectedColor, disabledColor, colorMultiplier, fadeDuration)");
+      ok = ctx.Fail(
+          "unknown key of a colour block (expected normalColor, highlightedColor, pressedColor, "
+          "selectedColor, disabledColor, colorMultiplier, fadeDuration)");
     if (!ok) return false;
   }
   ctx.field = field;

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/EventHook.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -12,9 +12,7 @@ namespace wf {
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 enum class Transition { None, ColorTint };
-template <> struct EnumNames<Transition> {
-  static constexpr std::array names{"None", "ColorTint"};
-};
+template <> struct EnumNames<Transition> { static constexpr std::array names{"None", "ColorTint"}; };
 
 /// The colours of a control's visual states. The target graphic is tinted
 /// with the state's colour × colorMultiplier, faded over fadeDuration seconds
@@ -30,9 +28,7 @@ struct ColorBlock {
 };
 
 /// {"normalColor": …, "pressedColor": …, "fadeDuration": 0.2, …}; keys left out keep their defaults.
-template <> struct FieldCodec<ColorBlock> {
-  static bool Read(const Json& j, ColorBlock& out, LoadContext& ctx);
-};
+template <> struct FieldCodec<ColorBlock> { static bool Read(const Json& j, ColorBlock& out, LoadContext& ctx); };
 
 /// Base of the pointer controls.
 class Selectable : public Component, public IPointerHandler {

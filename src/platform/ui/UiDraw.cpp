@@ -58,7 +58,8 @@ void DrawCanvases(Runtime& runtime, DrawList& list) {
     ctx.toScreen = [&cv](Vector3 w) { return EventSystem::CanvasToScreen(cv, w); };
     ctx.pixelsPerUnit = 1;
     if (canvas->renderMode == RenderMode::WorldSpace)
-      if (Camera* cam = Camera::main(); cam && cam->WorldUnitsPerPixel() > 0) ctx.pixelsPerUnit = 1 / cam->WorldUnitsPerPixel();
+      if (Camera* cam = Camera::main(); cam && cam->WorldUnitsPerPixel() > 0)
+        ctx.pixelsPerUnit = 1 / cam->WorldUnitsPerPixel();
     EventSystem::VisitGraphics(*canvas, [&](Graphic& g, int) {
       ctx.alpha = CanvasGroup::EffectiveAlpha(g.gameObject());
       if (ctx.alpha <= 0) return;
