@@ -3,15 +3,55 @@
 // and the random source. The hosts (windowed and headless) create one runtime and
 // call Frame() once per displayed frame.
 //
-// One frame, in this order:
-//   1. input is sampled once;
-//   2. pending Start calls run;
-//   3. as many fixed physics steps as scaled time owes (a long hitch is clamped
-//      to kMaxStepsPerFrame): FixedUpdate, the Box2D step, trigger callbacks,
-//      removal of destroyed objects;
-//   4. Update; wait-and-resume routines; frame systems (tweens and the like);
-//      LateUpdate (camera moves); removal of destroyed objects;
-//   5. a requested scene load replaces the open scenes.
+// The runtime's sources, one per concern: Runtime.cpp (owning, starting and
+// ending; the current runtime), RuntimeObjects.cpp (object lifecycle),
+// RuntimeRoutines.cpp, RuntimeFrame.cpp, RuntimeScenes.cpp (resolving and
+// loading scenes) and RuntimeFacades.cpp (Time, Prefs, SceneManager...).
+//
+// One frame (Frame), in this order:
+//   1. Time moves on: the real frame time, cut to kMaxFrameTime, times
+//      timeScale (0 when negative) is the frame's game time.
+//   2. Input is sampled once, so "went down this frame" reads the same for
+//      every component.
+//   3. Start of every component enabled since the last such pass, in the
+//      order they were enabled (so after every Awake of the same load).
+//   4. As many fixed physics steps as game time owes, at most
+//      kMaxStepsPerFrame (what a longer hitch owes beyond that is dropped).
+//      One step:
+//        a. FixedUpdate, in wake order;
+//        b. the Box2D step of fixedDeltaTime: script moves go to the bodies,
+//           the world steps, bodies write back to their transforms;
+//        c. trigger callbacks for the contacts that began or ended in the
+//           step, to both parties;
+//        d. objects and components destroyed so far are removed (as in 10);
+//        e. Start of the components enabled during the step (as in 3), so
+//           they are started before the next step.
+//   5. Update, in wake order.
+//   6. Wait-and-resume routines whose wait (scaled game time) is over resume,
+//      in the order they were started; a routine started or resumed in this
+//      frame waits at least until the next one.
+//   7. Frame systems tick, with the frame's scaled and unscaled time, in the
+//      order they were added. The runtime's own systems are added when first
+//      needed: the tween system when a tween is first made or killed, the
+//      animator system when an Animator is first enabled; so tweens and
+//      animators tick in the order a run first used them. Tweens advance in the order
+//      they were made (one made during the tick starts in the next frame),
+//      animators in the order they were enabled.
+//   8. LateUpdate (camera moves), in wake order.
+//   9. Delayed destruction: objects whose Destroy delay (scaled game time)
+//      has run out are destroyed, in the order Destroy was called.
+//  10. Objects and components destroyed during the frame are removed: over
+//      an object's subtree OnDisable, then OnDestroy (frame systems drop what
+//      targets it: its tweens are killed); again until no callback destroys
+//      more.
+//  11. A scene load asked for during the frame: the new scene is built off
+//      line; the open scenes' objects (all but those that survive loads) are
+//      destroyed while the old scene is still the active one, then the new
+//      scene is active and its objects wake (Awake, OnEnable; in file order,
+//      parents before children); their Start comes in step 3 of the next
+//      frame. A scene that fails to build is logged and the open scenes stay.
+// FixedUpdate, Update and LateUpdate go only to started, active and enabled
+// components; wake order is the order in which components got their Awake.
 // Drawing is the host's, after Frame().
 #pragma once
 #include <functional>
@@ -248,6 +288,10 @@ private:
   bool ParseAndCommitScene(const std::string& path, std::string* error);
   void CommitScene(const std::string& path, LoadedScene& built);
   void ResumeRoutine(size_t index);
+
+  // Slack when game times are compared: a wait ends on the frame whose time
+  // reaches it, float rounding aside.
+  static constexpr double kTimeEpsilon = 1e-6;
 
   RuntimeOptions options_;
   std::shared_ptr<IClock> clock_;
