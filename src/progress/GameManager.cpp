@@ -8,7 +8,7 @@
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/ProgressStore.h"

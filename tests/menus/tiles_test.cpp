@@ -6,7 +6,7 @@
 #include "levels/Levels.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {
