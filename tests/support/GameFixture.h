@@ -15,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/host/Hosts.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/ProgressStore.h"
 #include "tests/GameTestSupport.h"
 
