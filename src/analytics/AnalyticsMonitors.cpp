@@ -1,6 +1,6 @@
 #include "analytics/AnalyticsMonitors.h"
 
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 #include "levels/LevelId.h"
 #include "levels/Levels.h"
 #include "platform/analytics/AnalyticsSettings.h"
@@ -13,9 +13,6 @@
 #include "resources/Tank.h"
 
 namespace wf {
-
-const char* ToString(LevelState state) { return EnumNames<LevelState>::names[static_cast<size_t>(state)]; }
-const char* ToString(ExitAction action) { return EnumNames<ExitAction>::names[static_cast<size_t>(action)]; }
 
 void AmplitudeManager::Init() {
   EventAnalytics& client = EventAnalytics::Instance();

@@ -1,6 +1,6 @@
 #include "control/PlayerController.h"
 
-#include "hud/PauseMenu.h"
+#include "control/ControlHooks.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -45,7 +45,7 @@ void PlayerController::Update() {
   // While paused the pointer belongs to the pause panel. A pull the pause cut
   // into goes on after it only if the finger stayed down; otherwise it ends
   // without a push once game time runs again.
-  if (PauseMenu::IsGamePaused()) return;
+  if (ControlHooks::IsGamePaused()) return;
   if (pulling_ && !Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
     if (GameObject* p = pointer.get()) p->SetActive(false);
     EndPull();

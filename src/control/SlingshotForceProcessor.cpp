@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "control/ControlSchemes.h"
-#include "feedback/SoundManager.h"
+#include "control/ControlHooks.h"
+#include "control/IIntroPopup.h"
+#include "effects/SoundManager.h"
 #include "flight/Engine.h"
-#include "hud/PauseMenu.h"
 #include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -82,7 +82,7 @@ void SlingshotForceProcessor::Update() {
   // Press, pose, release. On the release frame the button no longer counts as
   // held, so the idle pose runs first and the kick uses the last held frame's
   // distance and direction.
-  const bool paused = PauseMenu::IsGamePaused();
+  const bool paused = ControlHooks::IsGamePaused();
   bool popup = IsPopupActive() || paused;
   // A pull that the game paused in goes on after the pause only if the finger
   // stayed down all through it; a finger lifted (or a tap on the pause panel)

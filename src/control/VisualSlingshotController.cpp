@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "control/ControlSchemes.h"
+#include "control/IIntroPopup.h"
 #include "control/SlingshotForceProcessor.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"

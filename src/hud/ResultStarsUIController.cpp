@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 

@@ -2,8 +2,8 @@
 
 #include "flight/GravityForceCalculator.h"
 #include "flight/Spaceship.h"
+#include "hud/FaderPanel.h"
 #include "hud/PauseMenu.h"
-#include "menus/FaderPanel.h"
 #include "platform/host/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "resources/Tank.h"

@@ -1,5 +1,6 @@
 #include "hud/UnitHUD.h"
 
+#include "hud/LevelStarsUIController.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 
@@ -40,6 +41,17 @@ void UnitHUD::Refresh() {
   if (!display || !tank) return;
   display->SetTotal(tank->Volume);
   display->SetValue(tank->Quantity);
+}
+
+bool StarsHUD::SlotPosition(int slot, Vector3& position, std::string& why) const {
+  const LevelStarsUIController* row = GetComponent<LevelStarsUIController>();
+  if (!row) row = FindObjectOfType<LevelStarsUIController>();
+  if (!row) {
+    why = "no LevelStarsUIController in the scene to fly to";
+    return false;
+  }
+  position = row->GetUIElementPosition(slot);
+  return true;
 }
 
 void StarsHUD::Awake() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "hud/ShakeUIElement.h"
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"

@@ -2,8 +2,8 @@
 
 #include "progress/SaveNotice.h"
 
-#include "feedback/LogManager.h"
-#include "feedback/SoundManager.h"
+#include "effects/LogManager.h"
+#include "effects/SoundManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
@@ -46,7 +46,7 @@ void GameManager::StartGame() {
   sessionStarting_ = true;
   // First: the analytics clients start under the player's answer.
   Settings::Load();
-  AmplitudeManager::Init();
+  if (initEventAnalytics) initEventAnalytics();
   EventAnalytics::Instance().LogEvent("session-start");
   ProgressionAnalytics::Instance().Initialize();
 

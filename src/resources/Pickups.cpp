@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "feedback/FxManager.h"
-#include "feedback/Haptic.h"
-#include "feedback/SoundManager.h"
+#include "effects/FxManager.h"
+#include "effects/Haptic.h"
+#include "effects/SoundManager.h"
 #include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
-#include "progress/GameManager.h"
+#include "resources/ResourceHooks.h"
 
 namespace wf {
 
@@ -61,7 +61,7 @@ void Exit::OnTriggerEnter2D(Collider2D& other) {
   FxManager::RunFx(_fx, transform().position());
   VibrationManager::Run(_vibration);
   SoundManager::Play(Sfx::Exit);
-  GameManager::instance()->CompleteLevel(0.5f);
+  ResourceHooks::CompleteLevel(0.5f);
   other.gameObject().SetActive(false);
 }
 

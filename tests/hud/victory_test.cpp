@@ -97,7 +97,9 @@ protected:
     host_->Step(1);
   }
   GameObject* Ship() { return Obj("Ship"); }
-  AnalyticsLevelMonitor* Monitor() { return GameManager::instance()->Monitor.get(); }
+  AnalyticsLevelMonitor* Monitor() {
+    return dynamic_cast<AnalyticsLevelMonitor*>(GameManager::instance()->Monitor.get());
+  }
   std::string Active() { return SceneManager::GetActiveScene().path; }
 
   fs::path root_;

@@ -1,4 +1,4 @@
-#include "levels/LevelArea.h"
+#include "flight/LevelArea.h"
 
 #include <algorithm>
 
