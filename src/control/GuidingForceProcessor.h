@@ -7,7 +7,7 @@
 #include "control/GuidingDetectors.h"
 #include "flight/ControlSchemes.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -9,7 +9,7 @@
 
 #include "flight/ControlSchemes.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -7,7 +7,7 @@
 #include "effects/SoundManager.h"
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

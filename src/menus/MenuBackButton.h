@@ -3,7 +3,7 @@
 #pragma once
 #include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

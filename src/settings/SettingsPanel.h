@@ -9,7 +9,7 @@
 
 #include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"
 
 namespace wf {
