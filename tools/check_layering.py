@@ -7,9 +7,11 @@
 to the top; a module may include itself, a module below it and the engine
 layer (platform/), never a module above it nor app/. platform/ includes no game
 code at all. With --platform-layers (the engine's folders under platform/,
-bottom to top), an engine folder may include only itself and folders below it.
-Every folder must be in its list, so a new folder gets a place in the stack
-before it builds. Only quoted includes count: <...> is the system's.
+bottom to top), an engine folder may include only itself and folders below it;
+an engine folder outside that list (web/: the page and the web compiler's
+compatibility headers) is held only to including no game code. Every game
+folder must be in --modules, so a new module gets a place in the stack before
+it builds. Only quoted includes count: <...> is the system's.
 
 Prints one line per include that breaks the order, naming the file, its line
 and both modules, and exits 1; exits 0 when there is none.
@@ -77,10 +79,6 @@ def main():
 
     platform = os.path.join(args.src, "platform")
     if os.path.isdir(platform):
-        if layers:
-            for layer in sorted(os.listdir(platform)):
-                if os.path.isdir(os.path.join(platform, layer)) and layer not in layer_rank:
-                    errors.append(f"src/platform/{layer}/: an engine folder that is in no place of the engine's stack")
         for path in sources(platform):
             parts = rel(path).split(os.sep)
             here = parts[1] if len(parts) > 2 else None
