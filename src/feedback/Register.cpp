@@ -1,8 +1,9 @@
 // Scene-file names of this module's component types.
-#include "feedback/CameraFollow.h"
 #include "feedback/Character.h"
+#include "feedback/FixedScroll.h"
 #include "feedback/IntroTutorial.h"
 #include "feedback/LevelHint.h"
+#include "feedback/PlayerFollower.h"
 #include "feedback/SpaceBackdrop.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Fields.h"

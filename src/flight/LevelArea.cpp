@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flight/Spaceship.h"
+#include "flight/BlackHole.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/path/BezierPath.h"

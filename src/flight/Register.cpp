@@ -1,4 +1,6 @@
 // Scene-file names of this module's component types.
+#include "flight/BlackHole.h"
+#include "flight/ConstDirectionsSetter.h"
 #include "flight/Engine.h"
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"

@@ -1,5 +1,6 @@
 #include "hud/TryAgainPrompt.h"
 
+#include "flight/BlackHole.h"
 #include "flight/GravityForceCalculator.h"
 #include "flight/Spaceship.h"
 #include "hud/FaderPanel.h"

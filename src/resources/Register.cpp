@@ -1,10 +1,13 @@
 // Scene-file names of this module's component types.
 #include "platform/host/Hosts.h"
 #include "platform/scene/Fields.h"
+#include "resources/Damage.h"
+#include "resources/Exit.h"
 #include "resources/FuelCollectingAnimation.h"
-#include "resources/Pickups.h"
 #include "resources/StarsCollectingAnimation.h"
 #include "resources/Tank.h"
+#include "resources/UnitsChanger.h"
+#include "resources/UnitsGenerator.h"
 
 namespace wf {
 

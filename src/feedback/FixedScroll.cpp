@@ -1,13 +1,9 @@
-#include "feedback/CameraFollow.h"
-
-#include <algorithm>
-#include <cmath>
+#include "feedback/FixedScroll.h"
 
 #include "flight/Spaceship.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
-#include "platform/rig/FollowCamera.h"
 
 namespace wf {
 
@@ -26,17 +22,6 @@ void FixedScroll::Update() {
   Vector3 at = t.position();
   Vector2 next = Mathf::SmoothDamp(Vector2(at), ship->Position(), velocity, smoothTime, Time::deltaTime());
   t.SetPosition({next.x, next.y, at.z});
-}
-
-void PlayerFollower::Start() {
-  auto* follow = GetComponent<FollowCamera>();
-  GameObject* player = FindWithTag("Player");
-  if (!follow || !player) {
-    Debug::LogWarning("PlayerFollower on '" + name() +
-                      "': " + (follow ? "no object tagged \"Player\"" : "no FollowCamera on its object"));
-    return;
-  }
-  follow->SetFollow(&player->transform());
 }
 
 }  // namespace wf
