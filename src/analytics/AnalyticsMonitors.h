@@ -31,7 +31,7 @@ protected:
   virtual void WriteStartMetrics(const Properties& properties);
   virtual void WriteEndMetrics(const Properties& properties);
 
-  DateTime _startTime;
+  DateTime startTime_;
 };
 
 /// The level's report for the game manager (State, ExitAction,
@@ -49,8 +49,8 @@ private:
   int StarsNow() const;
   // The ship's stars tank; a checked reference, since the ship may be gone by
   // the time the scene ends.
-  Ref<Component> _palyerStarsTank;
-  bool _passed = false;
+  Ref<Component> playerStarsTank_;
+  bool passed_ = false;
 };
 
 }  // namespace wf

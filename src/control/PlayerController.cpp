@@ -58,16 +58,16 @@ void PlayerController::Update() {
   if (Input::GetMouseButtonDown(0)) {
     Time::SetTimeScale(timeScale);
     pulling_ = true;
-    fingerStartposition = PointerInWorld();
+    fingerStartposition_ = PointerInWorld();
     if (line) line->SetPosition(0, origin);
   }
 
   if (Input::GetMouseButton(0)) {
     if (p) p->SetActive(true);
-    currentFingerPosition = PointerInWorld();
-    distance_ = Vector2::Distance(fingerStartposition, currentFingerPosition);
+    currentFingerPosition_ = PointerInWorld();
+    distance_ = Vector2::Distance(fingerStartposition_, currentFingerPosition_);
     // A tap has no direction: the release then only stops the ship.
-    direction_ = (fingerStartposition - currentFingerPosition).normalized();
+    direction_ = (fingerStartposition_ - currentFingerPosition_).normalized();
     if (inverse) direction_ = -direction_;
     if (distance_ > powerLineLimit) distance_ = powerLineLimit;
     Vector3 end = origin + Vector3(direction_ * distance_);

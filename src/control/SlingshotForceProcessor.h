@@ -91,8 +91,8 @@ private:
   Ref<Engine> engine_;
   // Every popup of the scene (the intro popup, a level hint): any one open blocks.
   std::vector<Ref<Component>> popupOwners_;
-  Vector2 fingerStartPosition;    // screen pixels
-  Vector2 currentFingerPosition;  // screen pixels
+  Vector2 fingerStartPosition_;    // screen pixels
+  Vector2 currentFingerPosition_;  // screen pixels
   Vector2 direction_;
   float distance_ = 0;
   bool fuelCapped_ = false;  // the pull was cut to what the fuel buys

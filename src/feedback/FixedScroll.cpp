@@ -8,15 +8,15 @@
 namespace wf {
 
 void FixedScroll::Start() {
-  if (Camera* main = Camera::main()) camera = &main->gameObject();
-  if (GameObject* player = FindWithTag("Player")) spaceship = player->GetComponent<Spaceship>();
-  if (!camera) Debug::LogWarning("FixedScroll on '" + name() + "': no main camera; nothing follows the ship");
-  if (!spaceship) Debug::LogWarning("FixedScroll on '" + name() + "': no Spaceship on the object tagged \"Player\"");
+  if (Camera* main = Camera::main()) camera_ = &main->gameObject();
+  if (GameObject* player = FindWithTag("Player")) spaceship_ = player->GetComponent<Spaceship>();
+  if (!camera_) Debug::LogWarning("FixedScroll on '" + name() + "': no main camera; nothing follows the ship");
+  if (!spaceship_) Debug::LogWarning("FixedScroll on '" + name() + "': no Spaceship on the object tagged \"Player\"");
 }
 
 void FixedScroll::Update() {
-  GameObject* cam = camera.get();
-  Spaceship* ship = spaceship.get();
+  GameObject* cam = camera_.get();
+  Spaceship* ship = spaceship_.get();
   if (!cam || !ship) return;
   Transform& t = cam->transform();
   Vector3 at = t.position();

@@ -24,8 +24,8 @@ public:
   void Update() override;
 
 private:
-  Ref<GameObject> camera;
-  Ref<Spaceship> spaceship;
+  Ref<GameObject> camera_;
+  Ref<Spaceship> spaceship_;
 };
 
 }  // namespace wf

@@ -27,15 +27,15 @@ void Engine::Awake() {
 void Engine::Start() {
   Runtime* rt = Runtime::Current();
   if (auto* sling = rt->FindObjectOfType<ISlingshotForceProcessor>()) {
-    slingshotMotionControl = sling;
+    slingshotMotionControl_ = sling;
     slingshotOwner_ = dynamic_cast<Component*>(sling);
   }
   if (auto* swipe = rt->FindObjectOfType<ISwipeForceProcessor>()) {
-    swipeMotionControl = swipe;
+    swipeMotionControl_ = swipe;
     swipeOwner_ = dynamic_cast<Component*>(swipe);
   }
   if (auto* guiding = rt->FindObjectOfType<IGuidingForceProcessor>()) {
-    guidingMotionControl = guiding;
+    guidingMotionControl_ = guiding;
     guidingOwner_ = dynamic_cast<Component*>(guiding);
   }
   if (auto* t = GetComponent<ITank>()) {
@@ -65,12 +65,12 @@ Vector2 Engine::Get() {
     }
     return total;
   };
-  if (slingshotOwner_) return drain(slingshotMotionControl->KickQueue());
-  if (swipeOwner_) return drain(swipeMotionControl->KickQueue());
-  if (guidingOwner_ && guidingMotionControl->IsGuiding()) {
+  if (slingshotOwner_) return drain(slingshotMotionControl_->KickQueue());
+  if (swipeOwner_) return drain(swipeMotionControl_->KickQueue());
+  if (guidingOwner_ && guidingMotionControl_->IsGuiding()) {
     auto* body = GetComponent<Rigidbody2D>();
     Vector2 p = body ? body->position() : Vector2(transform().position());
-    return Energize(guidingMotionControl->GetGuidingForce(p));
+    return Energize(guidingMotionControl_->GetGuidingForce(p));
   }
   return {};
 }

@@ -63,11 +63,11 @@ private:
   int TankQuantity() const;
 
   // Interfaces are held with their component so a destroyed one reads as absent.
-  ISlingshotForceProcessor* slingshotMotionControl = nullptr;
+  ISlingshotForceProcessor* slingshotMotionControl_ = nullptr;
   Ref<Component> slingshotOwner_;
-  ISwipeForceProcessor* swipeMotionControl = nullptr;
+  ISwipeForceProcessor* swipeMotionControl_ = nullptr;
   Ref<Component> swipeOwner_;
-  IGuidingForceProcessor* guidingMotionControl = nullptr;
+  IGuidingForceProcessor* guidingMotionControl_ = nullptr;
   Ref<Component> guidingOwner_;
   ITank* tank_ = nullptr;
   Ref<Component> tankOwner_;

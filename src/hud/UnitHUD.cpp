@@ -26,18 +26,18 @@ PlayerTank* FindFeederTank(const Component& who, const char* feeder, UnitType ty
 }
 
 void UnitHUD::Awake() {
-  unitUIController.Find(gameObject());
-  if (!unitUIController.get()) Debug::LogWarning("UnitHUD on '" + name() + "': no display on its object");
+  unitUIController_.Find(gameObject());
+  if (!unitUIController_.get()) Debug::LogWarning("UnitHUD on '" + name() + "': no display on its object");
 }
 
 void UnitHUD::Start() {
-  _tank = FindFeederTank(*this, "UnitHUD", _unitType);
+  tank_ = FindFeederTank(*this, "UnitHUD", _unitType);
   Refresh();
 }
 
 void UnitHUD::Refresh() {
-  IUnitUIController* display = unitUIController.get();
-  PlayerTank* tank = _tank.get();
+  IUnitUIController* display = unitUIController_.get();
+  PlayerTank* tank = tank_.get();
   if (!display || !tank) return;
   display->SetTotal(tank->Volume);
   display->SetValue(tank->Quantity);
@@ -55,19 +55,19 @@ bool StarsHUD::SlotPosition(int slot, Vector3& position, std::string& why) const
 }
 
 void StarsHUD::Awake() {
-  unitUIController.Find(gameObject());
-  if (!unitUIController.get()) Debug::LogWarning("StarsHUD on '" + name() + "': no display on its object");
+  unitUIController_.Find(gameObject());
+  if (!unitUIController_.get()) Debug::LogWarning("StarsHUD on '" + name() + "': no display on its object");
 }
 
 void StarsHUD::Start() {
-  _tank = FindFeederTank(*this, "StarsHUD", UnitType::Stars);
-  IUnitUIController* display = unitUIController.get();
-  if (display && _tank) display->SetTotal(_tank->Volume);
+  tank_ = FindFeederTank(*this, "StarsHUD", UnitType::Stars);
+  IUnitUIController* display = unitUIController_.get();
+  if (display && tank_) display->SetTotal(tank_->Volume);
 }
 
 void StarsHUD::Refresh() {
-  IUnitUIController* display = unitUIController.get();
-  PlayerTank* tank = _tank.get();
+  IUnitUIController* display = unitUIController_.get();
+  PlayerTank* tank = tank_.get();
   if (!display || !tank) return;
   display->SetTotal(tank->Volume);
   display->SetValue(value_);

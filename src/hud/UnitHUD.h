@@ -43,8 +43,8 @@ public:
 
 private:
   void Refresh();
-  UnitUIControllerLink unitUIController;
-  Ref<PlayerTank> _tank;
+  UnitUIControllerLink unitUIController_;
+  Ref<PlayerTank> tank_;
 };
 
 /// Counts the stars whose collecting animation has landed, not the stars in
@@ -76,8 +76,8 @@ private:
   // (a stars tank with an initial fill) has already reserved its slot.
   int value_ = 0;
   int reserved_ = 0;
-  UnitUIControllerLink unitUIController;
-  Ref<PlayerTank> _tank;
+  UnitUIControllerLink unitUIController_;
+  Ref<PlayerTank> tank_;
 };
 
 }  // namespace wf

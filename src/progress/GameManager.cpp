@@ -42,7 +42,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::StartGame() {
-  if (_isGameStarted || sessionStarting_) return;
+  if (isGameStarted_ || sessionStarting_) return;
   sessionStarting_ = true;
   // First: the analytics clients start under the player's answer.
   Settings::Load();
@@ -66,7 +66,7 @@ void GameManager::StartGame() {
         }))
       OpenStartScene();
   }
-  _isGameStarted = true;
+  isGameStarted_ = true;
   sessionStarting_ = false;
 }
 
@@ -141,7 +141,7 @@ void GameManager::CompleteLevel(float delay) {
     m->State = LevelState::Completed;
     m->IncrementedStarsCount = improved;
   }
-  passedLevels.push_back(LevelId());
+  passedLevels_.push_back(LevelId());
   SavePassedLevels();
   SaveCurrentLevel();
   StartCoroutine(ShowVictoryScreen(Ref<GameObject>(ship), delay));
@@ -169,7 +169,7 @@ void GameManager::OpenLevelGroupsMenu() {
 }
 
 bool GameManager::IsLevelPassed(const wf::LevelId& levelId) const {
-  for (const wf::LevelId& l : passedLevels)
+  for (const wf::LevelId& l : passedLevels_)
     if (l == levelId) return true;
   return false;
 }
@@ -210,7 +210,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 }
 
 void GameManager::Update() {
-  if (!_isGameStarted) return;
+  if (!isGameStarted_) return;
   SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
   ProgressionAnalytics::Instance().Pump();
@@ -230,8 +230,8 @@ void GameManager::OnApplicationQuit() {
   EventUploader::FlushAll({EventAnalytics::Instance().uploader(), ProgressionAnalytics::Instance().uploader()}, 2.0);
 }
 
-void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }
-void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels); }
+void GameManager::LoadPassedLevels() { passedLevels_ = ProgressStore::LoadPassedLevels(); }
+void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels_); }
 void GameManager::LoadCurrentLevel(std::optional<std::string> fullName) {
   levelId_ = ProgressStore::LoadCurrentLevel(fullName ? std::optional<std::string_view>(*fullName) : std::nullopt);
 }

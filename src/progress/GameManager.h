@@ -62,8 +62,8 @@ public:
   bool BuyGroup(LevelGroup group);
 
   /// Passed levels in the order of completion (a level completed again is repeated).
-  const std::vector<wf::LevelId>& PassedLevels() const { return passedLevels; }
-  bool IsGameStarted() const { return _isGameStarted; }
+  const std::vector<wf::LevelId>& PassedLevels() const { return passedLevels_; }
+  bool IsGameStarted() const { return isGameStarted_; }
   /// Whether the last completed run brought more stars than the best of the
   /// level's earlier runs (false for a first completion).
   bool LastRunBeatBest() const { return lastRunBeatBest_; }
@@ -90,8 +90,8 @@ private:
   void SaveCurrentLevel();
 
   std::optional<wf::LevelId> levelId_;
-  std::vector<wf::LevelId> passedLevels;
-  bool _isGameStarted = false;
+  std::vector<wf::LevelId> passedLevels_;
+  bool isGameStarted_ = false;
   bool sessionStarting_ = false;
   bool lastRunBeatBest_ = false;
   static GameManager* instance_;

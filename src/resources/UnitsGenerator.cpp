@@ -7,7 +7,7 @@ namespace wf {
 void UnitsGenerator::Awake() {
   for (ITank* t : gameObject().GetComponents<ITank>())
     if (t->GetUnitType() == UnitType) {
-      tank = t;
+      tank_ = t;
       break;
     }
 }
@@ -16,7 +16,7 @@ void UnitsGenerator::Update() {
   DateTime now = Runtime::Current()->clock().Now();
   if (dateTime && !(*dateTime < now)) return;
   dateTime = DateTime{now.seconds + frequency / 1000.0};
-  if (tank) tank->Add(value, true);
+  if (tank_) tank_->Add(value, true);
 }
 
 }  // namespace wf

@@ -26,7 +26,7 @@ public:
   void Update() override;
 
 private:
-  ITank* tank = nullptr;
+  ITank* tank_ = nullptr;
 };
 
 }  // namespace wf
