@@ -2,9 +2,9 @@
 
 #include "control/ControlHooks.h"
 #include "control/IIntroPopup.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

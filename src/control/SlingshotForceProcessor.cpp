@@ -6,10 +6,10 @@
 #include "control/IIntroPopup.h"
 #include "effects/SoundManager.h"
 #include "flight/Engine.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

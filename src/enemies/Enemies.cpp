@@ -6,8 +6,8 @@
 
 #include "effects/FxManager.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "resources/Tank.h"
 

@@ -2,8 +2,8 @@
 
 #include "flight/Spaceship.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -1,8 +1,8 @@
 #include "feedback/PlayerFollower.h"
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/rig/FollowCamera.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -9,8 +9,8 @@
 #include "effects/SoundManager.h"
 #include "flight/ControlSchemes.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 #include "resources/ResourceHooks.h"
 #include "resources/Tank.h"
 

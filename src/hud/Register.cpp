@@ -19,8 +19,8 @@
 #include "hud/TryAgainPrompt.h"
 #include "hud/UnitHUD.h"
 #include "hud/VictoryScreenController.h"
-#include "platform/host/Runtime.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/Runtime.h"
 #include "resources/ResourceHooks.h"
 
 namespace wf {

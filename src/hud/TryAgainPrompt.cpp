@@ -5,7 +5,7 @@
 #include "flight/Spaceship.h"
 #include "hud/FaderPanel.h"
 #include "hud/PauseMenu.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "resources/Tank.h"
 

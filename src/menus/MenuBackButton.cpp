@@ -2,7 +2,7 @@
 
 #include "hud/FaderPanel.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "progress/ScenesHelper.h"
 

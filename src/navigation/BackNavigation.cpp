@@ -1,7 +1,7 @@
 #include "navigation/BackNavigation.h"
 
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -3,7 +3,7 @@
 #include "effects/FxManager.h"
 #include "effects/Haptic.h"
 #include "effects/SoundManager.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "resources/ResourceHooks.h"
 #include "resources/UnitCollectingAnimation.h"
