@@ -5,6 +5,7 @@
 #include "hud/ShakeUIElement.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 #include "progress/GameManager.h"
 #include "resources/Tank.h"
 #include "resources/UnitCollectingAnimation.h"
@@ -52,7 +53,9 @@ protected:
       }
     return out;
   }
-  Tank& PickupTank(int index) { return *host.runtime().Find("Pickup")->GetComponents<Tank>()[index]; }
+  Tank& PickupTank(int index) {
+    return *host.runtime().Find("Pickup")->GetComponents<Tank>()[static_cast<size_t>(index)];
+  }
 
   HeadlessHost host{[] {
     HeadlessHost::Options o;

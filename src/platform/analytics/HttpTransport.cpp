@@ -189,8 +189,10 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  for (unsigned char c : url)
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c <= ' ' || c >= 0x7f || c == '\\') return refuse("not a URL");
+  }
   const size_t colon = url.find("://");
   if (colon == std::string::npos || colon == 0) return refuse("not a URL");
   const std::string scheme = Lower(url.substr(0, colon));
