@@ -261,6 +261,9 @@ TEST_F(AnalyticsTest, FullOutboxDropsTheOldestWithOneWarning) {
   const int port = DeadPort();
   UploadOptions options = Fast();
   options.capacity = 5;
+  // No attempt before the flush: a batch taken while the pushes go on could
+  // carry an event the next push drops, and reach the server started below.
+  options.batchDelaySeconds = 1000;
   auto client = Client("http://127.0.0.1:" + std::to_string(port) + "/batch", options);
   for (int i = 0; i < 8; ++i) client->LogEvent("e" + std::to_string(i));
   EXPECT_EQ(Outbox(StorePath(), "analytics_events", 5).Count(), 5u);

@@ -7,7 +7,7 @@
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
 
