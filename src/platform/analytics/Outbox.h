@@ -24,6 +24,12 @@ struct sqlite3;
 
 namespace wf {
 
+/// An event on its way into the outbox.
+struct OutboxEntry {
+  std::string name;
+  std::string payload;
+};
+
 struct OutboxRow {
   int64_t id = 0;
   std::string name;
@@ -51,6 +57,9 @@ public:
   /// it could not be written. `dropped` gets how many oldest rows went to keep
   /// the bound.
   bool Push(const std::string& name, const std::string& payload, int64_t* dropped = nullptr);
+  /// Appends `count` rows in one transaction (one commit, one set of syncs),
+  /// all or none.
+  bool PushAll(const OutboxEntry* entries, size_t count, int64_t* dropped = nullptr);
   /// Up to `max` oldest rows, oldest first.
   std::vector<OutboxRow> Peek(size_t max);
   /// Removes every row numbered `id` or lower (rows that were delivered).
