@@ -83,7 +83,8 @@ void EventUploader::Start() {
     main_ = std::make_unique<Outbox>("", table_, options_.capacity);
   }
   if (!main_->InMemory()) {
-    worker_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity);
+    // The file was checked a moment ago, by the main connection.
+    worker_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity, false);
     if (!worker_->IsOpen()) {
       Debug::LogError(label_ + ": " + worker_->Error() + "; uploading through the game thread's connection");
       worker_.reset();

@@ -51,7 +51,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Outbox::Outbox(const std::string& path, const std::string& table, size_t capacity)
+Outbox::Outbox(const std::string& path, const std::string& table, size_t capacity, bool checkFile)
     : path_(path), table_(table), capacity_(std::max<size_t>(capacity, 1)) {
   inMemory_ = path_.empty() || path_ == ":memory:";
   if (inMemory_) path_ = ":memory:";
@@ -59,7 +59,7 @@ Outbox::Outbox(const std::string& path, const std::string& table, size_t capacit
     error_ = path_ + ": bad outbox table name \"" + table_ + "\"";
     return;
   }
-  if (!inMemory_) {
+  if (!inMemory_ && checkFile) {
     // Let the store check the file (ours, not damaged, not newer) and lay out a
     // new one, so that the store never takes our table for a foreign program's.
     KeyValueStore check(path_);

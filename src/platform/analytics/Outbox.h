@@ -42,8 +42,10 @@ public:
   /// store file at `path`. The file is first opened as a KeyValueStore, so a
   /// damaged or foreign file is refused and a new one gets the store's layout.
   /// An empty path or ":memory:" gives an outbox in memory that nothing keeps.
-  /// `capacity` is the most rows kept (at least 1).
-  Outbox(const std::string& path, const std::string& table, size_t capacity);
+  /// `capacity` is the most rows kept (at least 1). `checkFile` false skips the
+  /// store's check, for a second connection to a file another Outbox of this
+  /// table has just opened.
+  Outbox(const std::string& path, const std::string& table, size_t capacity, bool checkFile = true);
   ~Outbox();
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
