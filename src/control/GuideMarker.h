@@ -4,7 +4,7 @@
 #pragma once
 #include "control/GuidingDetectors.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -7,7 +7,7 @@
 #include "control/ControlSchemes.h"
 #include "control/GuidingDetectors.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

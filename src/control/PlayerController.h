@@ -4,7 +4,7 @@
 // show the pull while the pointer is down, and game time runs slowed meanwhile.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -9,7 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

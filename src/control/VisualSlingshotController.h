@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -14,7 +14,7 @@
 #include <array>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace wf {

@@ -13,7 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/path/BezierPath.h"
 #include "platform/render/Renderers.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

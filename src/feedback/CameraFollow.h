@@ -5,7 +5,7 @@
 //                  which moves the main camera in LateUpdate.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -5,7 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/render/Trail.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/tween/Tween.h"
 #include "resources/Tank.h"
 

@@ -2,7 +2,7 @@
 // where a game event happened and removed after a fixed lifetime.
 #pragma once
 #include "platform/core/Math.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -13,7 +13,7 @@
 #include "menus/BackNavigation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -16,7 +16,7 @@
 #include "control/ControlSchemes.h"
 #include "menus/BackNavigation.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"
 
 namespace wf {

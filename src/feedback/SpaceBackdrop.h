@@ -11,7 +11,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/render/Particles.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/tween/Tween.h"
 
 namespace wf {

@@ -7,7 +7,7 @@
 #include "feedback/SoundManager.h"
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

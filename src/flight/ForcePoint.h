@@ -3,7 +3,7 @@
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

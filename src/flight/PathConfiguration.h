@@ -4,7 +4,7 @@
 // takes its set of boosting paths once, before the first frame).
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

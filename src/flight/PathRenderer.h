@@ -1,7 +1,7 @@
 // Draws a guide path once, on creation, as the line strip on its own object.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -10,7 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -19,7 +19,7 @@
 
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

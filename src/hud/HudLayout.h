@@ -12,7 +12,7 @@
 // the top in portrait, from the left and right in landscape.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -3,7 +3,7 @@
 // everything on the panel is created and started with the level.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventHook.h"
 

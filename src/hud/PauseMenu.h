@@ -8,7 +8,7 @@
 #pragma once
 #include "menus/BackNavigation.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/EventHook.h"
 
 namespace wf {

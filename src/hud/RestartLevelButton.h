@@ -1,7 +1,7 @@
 // The HUD's restart button: its click hook calls Restart.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

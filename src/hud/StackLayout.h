@@ -4,7 +4,7 @@
 // gap and needs no hand-placed position.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -16,7 +16,7 @@
 
 #include "levels/LevelArea.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"
 
 namespace wf {

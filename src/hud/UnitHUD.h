@@ -4,7 +4,7 @@
 #pragma once
 #include "hud/UnitUIController.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "resources/Tank.h"
 
 namespace wf {

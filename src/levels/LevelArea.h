@@ -5,7 +5,7 @@
 // widened by a margin.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

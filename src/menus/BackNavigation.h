@@ -9,7 +9,7 @@
 // one layer, the one created last (the panel that opened over the others).
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -35,7 +35,7 @@
 #include "levels/LevelId.h"
 #include "levels/Levels.h"
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

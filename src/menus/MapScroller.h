@@ -3,7 +3,7 @@
 // on a galaxy that turns into a drag scrolls instead of starting the level.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/EventSystem.h"
 
 namespace wf {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/tween/Tween.h"
 #include "resources/UnitCollectingAnimation.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -13,6 +13,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Fields.h"
 #include "resources/Tank.h"
 
 namespace wf::test {

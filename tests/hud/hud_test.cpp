@@ -14,6 +14,7 @@
 #include "hud/ShakeUIElement.h"
 #include "hud/UnitHUD.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Ui.h"
 #include "resources/Tank.h"

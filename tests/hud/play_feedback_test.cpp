@@ -77,7 +77,7 @@ TEST_P(TryAgainInABlackHole, OnlyAnEmptyTankInsideTheHorizonAsksForARestart) {
     host().Step(2);
     EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/3.json");
     EXPECT_FALSE(Prompt().IsShown());
-    EXPECT_EQ(Tank(UnitType::Fuel).Quantity, 70);
+    EXPECT_EQ(Tank(UnitType::Fuel).Quantity, 90);  // Intro/3's tank
   }
 }
 

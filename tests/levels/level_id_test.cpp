@@ -9,6 +9,7 @@
 
 #include "levels/LevelFields.h"
 #include "levels/LevelId.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 namespace {

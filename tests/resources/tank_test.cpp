@@ -5,6 +5,7 @@
 #include "hud/ShakeUIElement.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
+#include "platform/scene/Fields.h"
 #include "progress/GameManager.h"
 #include "resources/Tank.h"
 #include "resources/UnitCollectingAnimation.h"

@@ -1,5 +1,7 @@
 #include "platform/analytics/EventAnalytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 #include "platform/analytics/AnalyticsSettings.h"

@@ -18,7 +18,7 @@
 // Init and "client-session-end" when it is destroyed; the latter waits in the
 // outbox and goes up with the next run.
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

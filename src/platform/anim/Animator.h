@@ -63,7 +63,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/host/Runtime.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

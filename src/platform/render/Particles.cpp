@@ -5,6 +5,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/host/Runtime.h"
+#include "platform/scene/Fields.h"
 
 namespace wf {
 

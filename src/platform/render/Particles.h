@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/render/Renderers.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

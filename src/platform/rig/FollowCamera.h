@@ -7,7 +7,7 @@
 // target gone, nothing moves.
 #pragma once
 #include "platform/core/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
 

@@ -16,6 +16,10 @@
 // A derived type calls its base's Fields first. Values are read by FieldCodec<T>;
 // references to objects, components and templates are resolved after the whole
 // file is built, so they may point forwards.
+//
+// This header holds the codecs and the registry and includes the whole JSON
+// library: include it in sources that register types or read values. A
+// component's header needs only platform/scene/FieldsFwd.h.
 #pragma once
 #include <nlohmann/json.hpp>
 
@@ -34,21 +38,9 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/scene/FieldsFwd.h"
 
 namespace wf {
-
-using Json = nlohmann::json;
-class Prefab;
-using PrefabRef = std::shared_ptr<const Prefab>;
-class LoadContext;
-
-/// Names of an enumeration's values, in order, for scene files:
-///   template <> struct EnumNames<BodyType> { static constexpr std::array names{"Dynamic", "Static"}; };
-template <class E> struct EnumNames;
-
-/// Reads a value of type T from JSON. On a bad value it calls ctx.Fail and
-/// returns false.
-template <class T, class Enable = void> struct FieldCodec;
 
 /// Where a loader is while reading: the file, the object and the field, so that
 /// an error names all three; and the references still to resolve.
@@ -330,11 +322,6 @@ template <class M> bool ReadLimited(const Json& j, M& slot, const FieldLimits& l
 }
 }  // namespace detail
 
-/// The argument an event hook passes to a method: none, or one whole number,
-/// number, text or true/false value.
-using HookArg = std::variant<std::monostate, int, float, std::string, bool>;
-enum class HookArgKind { None, Int, Float, String, Bool };
-
 /// A method that event hooks in scene files may call ("ShowVictoryScreen").
 struct MethodInfo {
   std::string name;
@@ -345,17 +332,6 @@ struct MethodInfo {
   /// value of the kind `arg` names.
   std::function<void(Component&, const HookArg&)> invoke;
 };
-
-namespace detail {
-template <class A> constexpr HookArgKind HookArgKindOf() {
-  using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return HookArgKind::Bool;
-  else if constexpr (std::is_same_v<D, int>) return HookArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return HookArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return HookArgKind::String;
-  else static_assert(sizeof(A) == 0, "hook methods take no argument or one int, float, bool or std::string");
-}
-}  // namespace detail
 
 /// What a type's Fields() fills in.
 template <class T> class FieldList {

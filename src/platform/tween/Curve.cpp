@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/scene/Fields.h"
 #include "platform/tween/Tween.h"
 
 namespace wf {

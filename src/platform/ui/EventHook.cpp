@@ -1,5 +1,7 @@
 #include "platform/ui/EventHook.h"
 
+#include "platform/scene/Fields.h"
+
 namespace wf::detail {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/scene/Fields.h"
+
 namespace wf {
 
 bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& out, LoadContext& ctx) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/scene/Fields.h"
+#include "platform/scene/FieldsFwd.h"
 #include "platform/ui/EventHook.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
