@@ -6,6 +6,7 @@
 #include "feedback/SoundManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/host/Runtime.h"
@@ -211,6 +212,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 
 void GameManager::Update() {
   if (!_isGameStarted) return;
+  Audio::Pump();
   SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
   ProgressionAnalytics::Instance().Pump();

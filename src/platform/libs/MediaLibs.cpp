@@ -6,6 +6,8 @@
 // (dlopen) and forwards to it. When a library cannot be opened, the call fails
 // as the library's own would (null or -1, with the reason in SDL_GetError), so
 // the engine's error paths report it. The browser build links them in.
+#include "platform/libs/MediaLibs.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -72,6 +74,9 @@ R Missing(Lib which, const char* name, R fail) {
 bool NeverOpened(Lib which) { return !Get(which).opened.load(); }
 
 }  // namespace
+
+bool OpenSoundLibrary() { return Open(kMixer).handle != nullptr; }
+
 }  // namespace wf
 
 using wf::Bind;
