@@ -100,7 +100,7 @@ TEST_P(LevelRuns, LeftAloneTheShipIsNeitherHurtNorCarriedOffAtTheStart) {
   ASSERT_NE(ship, nullptr);
   PlayerTank* health = FindPlayerTank(ship, UnitType::Health);
   ASSERT_NE(health, nullptr);
-  const float hearts = health->Quantity;
+  const int hearts = health->Quantity;
   const Vector2 start(ship->transform().position());
   host_->StepSeconds(5.0);
   EXPECT_EQ(health->Quantity, hearts) << "hurt before the player could act";
@@ -138,7 +138,8 @@ TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
                                                           << ") to (" << content.max.x << ", " << content.max.y << ")";
     for (PatrolMover* patrol : FindObjectsOfType<PatrolMover>())
       for (int i = 0; i <= 100; ++i) {
-        const Vector2 p = patrol->PositionAt(i * 2 * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
+        const Vector2 p =
+            patrol->PositionAt(static_cast<float>(i * 2) * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
         EXPECT_TRUE(holds(p)) << patrol->gameObject().name << " at (" << p.x << ", " << p.y << ")";
       }
   }

@@ -5,7 +5,7 @@
 #include "hud/LevelStarsUIController.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {
@@ -185,7 +185,7 @@ TEST_F(MenusTest, LevelTileShowsItsNameAndItsBestStarsOutOfThePossibleOnes) {
     LevelStarsUIController& row = *t->_levelStarsUIs[0];
     EXPECT_EQ(row.Total, 3);
     ASSERT_EQ(row.SlotCount(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(row._receivedStars[i]->activeSelf(), c.earned[i]) << "slot " << i;
       EXPECT_EQ(row._unreceivedStars[i]->activeSelf(), !c.earned[i]) << "slot " << i;
     }

@@ -7,7 +7,7 @@
 
 #include "ProgressFixture.h"
 #include "levels/Levels.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/StarsManager.h"

@@ -4,7 +4,7 @@
 
 #include "ProgressFixture.h"
 #include "levels/Levels.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/StarsManager.h"
 
 namespace wf::test {

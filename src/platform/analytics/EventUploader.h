@@ -166,7 +166,7 @@ private:
   std::vector<OutboxEntry> held_;
   bool storeFailing_ = false;
   std::string deviceId_;
-  std::atomic<bool> stop_{false};
+  AbortSignal stop_;
   bool started_ = false;
   bool pending_ = false;  // the outbox may hold rows
   bool flushWanted_ = false;

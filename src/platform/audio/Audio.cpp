@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/libs/MediaLibs.h"
+#include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
 
