@@ -2,12 +2,12 @@
 
 #include "progress/SaveNotice.h"
 
-#include "feedback/LogManager.h"
-#include "feedback/SoundManager.h"
+#include "effects/LogManager.h"
+#include "effects/SoundManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
-#include "platform/audio/Audio.h"
 #include "platform/analytics/ProgressionAnalytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
@@ -48,11 +48,11 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::StartGame() {
-  if (_isGameStarted || sessionStarting_) return;
+  if (isGameStarted_ || sessionStarting_) return;
   sessionStarting_ = true;
   // First: the analytics clients start under the player's answer.
   Settings::Load();
-  AmplitudeManager::Init();
+  if (initEventAnalytics) initEventAnalytics();
   EventAnalytics::Instance().LogEvent("session-start");
   ProgressionAnalytics::Instance().Initialize();
 
@@ -72,7 +72,7 @@ void GameManager::StartGame() {
         }))
       OpenStartScene();
   }
-  _isGameStarted = true;
+  isGameStarted_ = true;
   sessionStarting_ = false;
 }
 
@@ -147,7 +147,7 @@ void GameManager::CompleteLevel(float delay) {
     m->State = LevelState::Completed;
     m->IncrementedStarsCount = improved;
   }
-  passedLevels.push_back(LevelId());
+  passedLevels_.push_back(LevelId());
   SavePassedLevels();
   SaveCurrentLevel();
   StartCoroutine(ShowVictoryScreen(Ref<GameObject>(ship), delay));
@@ -175,7 +175,7 @@ void GameManager::OpenLevelGroupsMenu() {
 }
 
 bool GameManager::IsLevelPassed(const wf::LevelId& levelId) const {
-  for (const wf::LevelId& l : passedLevels)
+  for (const wf::LevelId& l : passedLevels_)
     if (l == levelId) return true;
   return false;
 }
@@ -216,7 +216,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 }
 
 void GameManager::Update() {
-  if (!_isGameStarted) return;
+  if (!isGameStarted_) return;
   Audio::Pump();
   SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
@@ -241,8 +241,8 @@ void GameManager::OnApplicationQuit() {
                           kQuitFlushSeconds);
 }
 
-void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }
-void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels); }
+void GameManager::LoadPassedLevels() { passedLevels_ = ProgressStore::LoadPassedLevels(); }
+void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels_); }
 void GameManager::LoadCurrentLevel(std::optional<std::string> fullName) {
   levelId_ = ProgressStore::LoadCurrentLevel(fullName ? std::optional<std::string_view>(*fullName) : std::nullopt);
 }
