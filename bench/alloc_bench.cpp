@@ -37,8 +37,8 @@
 
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/host/Draw.h"
 #include "platform/host/Hosts.h"
-#include "platform/render/Draw.h"
 
 extern char** environ;
 

@@ -8,9 +8,9 @@
 
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/host/Draw.h"
 #include "platform/host/Hosts.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Draw.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/UiDraw.h"
 

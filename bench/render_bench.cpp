@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameTypes.h"
+#include "platform/host/Draw.h"
 #include "platform/host/Hosts.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Draw.h"
 #include "platform/render/Renderers.h"
 
 namespace {

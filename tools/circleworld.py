@@ -304,13 +304,15 @@ def level5():
     objs.append(star("Star 2", start_of(b[0], 3.2, 150)))
     objs.append({"prefab": "Prefabs/Level/FuelPickup", "position": start_of(b[0], b[1], 8)})
     objs.append(star("Star 3", start_of(vortex_c, 1.6, 195), orbit(vortex_c, radius=1.6, speed=60, phase=195)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-1.8, 19.6]})
+    # The exit waits above the swirl, out of it: the ship can circle in the
+    # vortex for the star as long as it likes, then a full kick takes it out.
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 25.0]})
     objs += skeleton_tail()
     write(5, "CircleWorld 5, the finale: everything at once. A star rides the first ring the wrong way and "
              "meets the ship; a patrol mine crosses the gap to the second ring, where two small black holes "
              "dance round the centre and pull the rider as they pass; the second star and a fuel can lie on "
              "that ring; from its top a firm kick reaches a vortex that swirls the ship in past a circling "
-             "star; from the vortex's still heart a full kick reaches the exit.", objs)
+             "star; the exit waits above the swirl, out of it, and a full kick out of the vortex reaches it.", objs)
 
 
 LEVELS = {1: level1, 2: level2, 3: level3, 4: level4, 5: level5}

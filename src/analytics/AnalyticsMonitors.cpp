@@ -6,7 +6,7 @@
 #include "platform/analytics/AnalyticsSettings.h"
 #include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "progress/ScenesHelper.h"
 #include "progress/StarsManager.h"

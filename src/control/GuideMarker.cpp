@@ -1,7 +1,7 @@
 #include "control/GuideMarker.h"
 
-#include "platform/host/Runtime.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -2,9 +2,9 @@
 
 #include "control/ControlSchemes.h"
 #include "hud/PauseMenu.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -1,11 +1,11 @@
 #include "control/PlayerController.h"
 
 #include "hud/PauseMenu.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

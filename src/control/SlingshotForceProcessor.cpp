@@ -6,10 +6,10 @@
 #include "feedback/SoundManager.h"
 #include "flight/Engine.h"
 #include "hud/PauseMenu.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -4,8 +4,8 @@
 
 #include "hud/PauseMenu.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

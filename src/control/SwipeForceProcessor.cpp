@@ -4,7 +4,7 @@
 
 #include "control/ControlSchemes.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -5,9 +5,9 @@
 #include "control/ControlSchemes.h"
 #include "control/SlingshotForceProcessor.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 

@@ -7,8 +7,8 @@
 #include "analytics/AnalyticsMonitors.h"
 #include "feedback/FxManager.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "resources/Tank.h"
 

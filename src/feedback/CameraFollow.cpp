@@ -5,9 +5,9 @@
 
 #include "flight/Spaceship.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/rig/FollowCamera.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

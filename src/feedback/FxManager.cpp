@@ -1,6 +1,6 @@
 #include "feedback/FxManager.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace wf {

@@ -5,7 +5,7 @@
 
 #include "feedback/LogManager.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 
 namespace wf {

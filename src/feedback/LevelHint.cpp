@@ -1,7 +1,7 @@
 #include "feedback/LevelHint.h"
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "progress/ScenesHelper.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/audio/Audio.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Selectable.h"
 
 namespace wf {

@@ -12,8 +12,8 @@
 #include "hud/FuelBarUIController.h"
 #include "hud/ShakeUIElement.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 #include "resources/Tank.h"
 
 namespace wf {

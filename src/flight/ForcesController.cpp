@@ -2,7 +2,7 @@
 
 #include "flight/GravityForceCalculator.h"
 #include "flight/Vortex.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

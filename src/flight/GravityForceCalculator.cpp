@@ -5,10 +5,10 @@
 #include <typeinfo>
 
 #include "feedback/SoundManager.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

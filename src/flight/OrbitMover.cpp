@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -5,7 +5,7 @@
 #include "flight/ForcePoint.h"
 #include "flight/Path.h"
 #include "flight/PathConfiguration.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

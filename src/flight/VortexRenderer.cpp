@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flight/Vortex.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 
@@ -42,11 +42,12 @@ void VortexRenderer::Draw(DrawList& list, Vector2 offset) const {
       const float s = static_cast<float>(i) / (kArmPoints - 1);
       const float r = R * (kCoreShare + (1 - kCoreShare) * s);
       const float angle = (start - sense * sweep * s) * kDeg2Rad;
-      pts_[i] = c + Vector2(std::cos(angle), std::sin(angle)) * r;
-      halfWidths_[i] = width * 0.5f * (0.35f + 0.65f * s);
+      const auto k = static_cast<size_t>(i);
+      pts_[k] = c + Vector2(std::cos(angle), std::sin(angle)) * r;
+      halfWidths_[k] = width * 0.5f * (0.35f + 0.65f * s);
       Color col = armColor * color;
       col.a *= (1 - s) * (1 - s) * (0.4f + 0.6f * std::min(1.0f, s * 6));
-      colours_[i] = col;
+      colours_[k] = col;
     }
     render_detail::Strip(list, pts_, halfWidths_, colours_, false);
   }

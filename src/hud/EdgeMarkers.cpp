@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "hud/HudLayout.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Canvas.h"
 #include "resources/Pickups.h"

@@ -4,7 +4,7 @@
 #include "flight/Engine.h"
 #include "hud/UnitUIController.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "resources/Tank.h"
 
 namespace wf {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 
 namespace wf {

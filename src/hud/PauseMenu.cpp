@@ -2,7 +2,7 @@
 
 #include "feedback/LevelHint.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "progress/GameManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/FxManager.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 

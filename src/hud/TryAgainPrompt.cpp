@@ -4,7 +4,7 @@
 #include "flight/Spaceship.h"
 #include "hud/PauseMenu.h"
 #include "menus/FaderPanel.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "resources/Tank.h"
 

@@ -3,8 +3,8 @@
 #include "hud/Overlay.h"
 #include "hud/VictoryScreenController.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

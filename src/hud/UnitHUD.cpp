@@ -1,7 +1,7 @@
 #include "hud/UnitHUD.h"
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

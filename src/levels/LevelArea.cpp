@@ -4,9 +4,9 @@
 
 #include "flight/Spaceship.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

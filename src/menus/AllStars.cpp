@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/StarsManager.h"
 
 namespace wf {

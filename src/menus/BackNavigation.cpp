@@ -2,8 +2,8 @@
 
 #include "menus/FaderPanel.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "progress/GameManager.h"
 #include "progress/ScenesHelper.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "menus/MenuButtons.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 
 namespace wf {

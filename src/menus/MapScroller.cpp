@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "menus/LevelsRenderer.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "progress/GameManager.h"

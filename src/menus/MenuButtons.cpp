@@ -1,6 +1,6 @@
 #include "menus/MenuButtons.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "progress/ScenesHelper.h"

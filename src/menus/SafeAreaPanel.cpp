@@ -1,6 +1,6 @@
 #include "menus/SafeAreaPanel.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -6,7 +6,7 @@
 #include "levels/Levels.h"
 #include "menus/LevelUIController.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "progress/GameManager.h"
 

@@ -8,7 +8,7 @@
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/ProgressStore.h"
@@ -19,6 +19,11 @@
 #include "settings/SettingsPanel.h"
 
 namespace wf {
+
+namespace {
+// Longest wait for the analytics servers when the game quits.
+constexpr double kQuitFlushSeconds = 1.5;
+}  // namespace
 
 GameManager* GameManager::instance_ = nullptr;
 GameManager::VictoryHandler GameManager::victoryHandler_;
@@ -225,9 +230,13 @@ void GameManager::OnApplicationFocus(bool focus) {
 
 void GameManager::OnApplicationQuit() {
   EventAnalytics::Instance().LogEvent("session-end", {{"scene", SceneManager::GetActiveScene().path}});
-  // Both clients flush side by side within the one bound docs/analytics.md
-  // promises for quitting, whatever state their servers are in.
-  EventUploader::FlushAll({EventAnalytics::Instance().uploader(), ProgressionAnalytics::Instance().uploader()}, 2.0);
+  // Both clients flush side by side, whatever state their servers are in,
+  // within the part of the 2 s that docs/analytics.md promises for quitting
+  // that is left after the frame that saw the quit and before the process
+  // ends (about 0.1 s here; a request still under way is then abandoned at
+  // once and its events wait for the next start).
+  EventUploader::FlushAll({EventAnalytics::Instance().uploader(), ProgressionAnalytics::Instance().uploader()},
+                          kQuitFlushSeconds);
 }
 
 void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }

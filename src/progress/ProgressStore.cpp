@@ -34,7 +34,7 @@
 
 #include "levels/Levels.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/store/Store.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"

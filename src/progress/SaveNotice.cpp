@@ -1,6 +1,6 @@
 #include "progress/SaveNotice.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 

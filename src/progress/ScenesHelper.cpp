@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 namespace {

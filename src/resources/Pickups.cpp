@@ -5,8 +5,8 @@
 #include "feedback/FxManager.h"
 #include "feedback/Haptic.h"
 #include "feedback/SoundManager.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"
 
 namespace wf {

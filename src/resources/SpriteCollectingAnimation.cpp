@@ -1,8 +1,8 @@
 #include "resources/SpriteCollectingAnimation.h"
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 
 namespace wf {

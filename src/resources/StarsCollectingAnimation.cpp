@@ -2,7 +2,7 @@
 
 #include "hud/LevelStarsUIController.h"
 #include "hud/UnitHUD.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -6,7 +6,7 @@
 #include "hud/FuelBarUIController.h"
 #include "hud/ShakeUIElement.h"
 #include "hud/ShipLost.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "progress/GameManager.h"
 #include "resources/UnitCollectingAnimation.h"

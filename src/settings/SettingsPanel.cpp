@@ -1,7 +1,7 @@
 #include "settings/SettingsPanel.h"
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Canvas.h"
 #include "settings/Settings.h"

@@ -23,7 +23,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -33,20 +33,13 @@ struct LevelRun {
   const char* nextButton;  // which of the victory screen's two forward buttons shows
 };
 
-class LevelRuns : public ::testing::TestWithParam<LevelRun> {
+class LevelRuns : public test::GameTest, public ::testing::WithParamInterface<LevelRun> {
 protected:
   void SetUp() override {
-    ProgressStore::ResetCaches();
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
-    host_ = std::make_unique<HeadlessHost>(o);
+    StartGame(o);
   }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
-  }
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
 };
 
 TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
@@ -55,14 +48,14 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
   std::string err;
   InputScript script;
   ASSERT_TRUE(InputScript::Load(std::string(WF_TEST_DATA "/runs/") + run.level + ".json", script, err)) << err;
-  ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + std::string(run.level), &err)) << err;
-  host_->SetInput(std::move(script));
+  ASSERT_TRUE(host().LoadScene("Scenes/Levels/" + std::string(run.level), &err)) << err;
+  host().SetInput(std::move(script));
 
   // Play until the ship has entered the exit (the level is then saved as passed).
   const int kMaxFrames = 60 * 60;
   int frame = 0;
   while (Prefs::GetString("progress.levels.passed").empty() && frame < kMaxFrames) {
-    host_->Step(1);
+    host().Step(1);
     ++frame;
   }
   ASSERT_LT(frame, kMaxFrames) << "the run never reached the exit";
@@ -76,9 +69,9 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
   ASSERT_NE(victory, nullptr);
   auto* group = victory->GetComponent<CanvasGroup>();
   ASSERT_NE(group, nullptr);
-  host_->StepSeconds(0.4);
+  host().StepSeconds(0.4);
   EXPECT_LT(group->alpha, 0.5f) << "not before half a second";
-  host_->StepSeconds(2.0);
+  host().StepSeconds(2.0);
   EXPECT_GT(group->alpha, 0.5f);
   GameObject* next = victory->GoToNextLevel.get();
   GameObject* groups = victory->GoToLevelGroups.get();
@@ -93,18 +86,18 @@ TEST_P(LevelRuns, TheWinningRunTakesEveryStarToTheExit) {
 // ship in its first 5 s nor carries it off (into a black hole) in its first 10.
 TEST_P(LevelRuns, LeftAloneTheShipIsNeitherHurtNorCarriedOffAtTheStart) {
   std::string err;
-  ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + std::string(GetParam().level), &err)) << err;
-  host_->Step(1);
+  ASSERT_TRUE(host().LoadScene("Scenes/Levels/" + std::string(GetParam().level), &err)) << err;
+  host().Step(1);
   if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Close();
   GameObject* ship = FindWithTag("Player");
   ASSERT_NE(ship, nullptr);
   PlayerTank* health = FindPlayerTank(ship, UnitType::Health);
   ASSERT_NE(health, nullptr);
-  const float hearts = health->Quantity;
+  const int hearts = health->Quantity;
   const Vector2 start(ship->transform().position());
-  host_->StepSeconds(5.0);
+  host().StepSeconds(5.0);
   EXPECT_EQ(health->Quantity, hearts) << "hurt before the player could act";
-  host_->StepSeconds(5.0);
+  host().StepSeconds(5.0);
   ASSERT_TRUE(ship->activeInHierarchy());
   EXPECT_LT(Vector2::Distance(Vector2(ship->transform().position()), start), 2.0f)
       << "the ship was carried off before the player could act";
@@ -113,11 +106,12 @@ TEST_P(LevelRuns, LeftAloneTheShipIsNeitherHurtNorCarriedOffAtTheStart) {
 // Each level of the first two groups declares its area, and the area holds all
 // its content with room to swing round it: every collider, horizon and path
 // point, and every place a patrol goes.
-TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
-  test::QuietGame quiet;
+using LevelAreas = test::GameTest;
+
+TEST_F(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
-  HeadlessHost host(o);
+  HeadlessHost& host = StartGame(o);
   const float kRoom = 3;
   for (const char* level :
        {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"}) {
@@ -138,18 +132,20 @@ TEST(LevelAreas, EachIntroAndEnemiesLevelDeclaresAnAreaThatHoldsItsContent) {
                                                           << ") to (" << content.max.x << ", " << content.max.y << ")";
     for (PatrolMover* patrol : FindObjectsOfType<PatrolMover>())
       for (int i = 0; i <= 100; ++i) {
-        const Vector2 p = patrol->PositionAt(i * 2 * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
+        const Vector2 p =
+            patrol->PositionAt(static_cast<float>(i * 2) * patrol->length() / (100 * std::max(patrol->speed, 0.01f)));
         EXPECT_TRUE(holds(p)) << patrol->gameObject().name << " at (" << p.x << ", " << p.y << ")";
       }
   }
 }
 
-TEST(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
-  test::QuietGame quiet;
+using WholeIntro = test::GameTest;
+
+TEST_F(WholeIntro, AllFourRunsOpenTheGroupsMenuWithEnemiesForSale) {
   {
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
-    HeadlessHost host(o);
+    HeadlessHost& host = StartGame(o);
     std::string err;
     for (const char* level : {"Intro/1", "Intro/2", "Intro/3", "Intro/4"}) {
       SCOPED_TRACE(level);
@@ -240,11 +236,12 @@ const char* const kVortexLand[] = {"VortexLand/1", "VortexLand/2", "VortexLand/3
 // unlock opens it, its levels menu starts the first level, and each level's
 // run, started as the victory screen's next-level button starts it, reaches
 // the exit with every star.
-TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
-  test::QuietGame quiet;
+using WholeVortexLand = test::GameTest;
+
+TEST_F(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
-  HeadlessHost host(o);
+  HeadlessHost& host = StartGame(o);
   std::vector<LevelId> passed;
   for (const char* l :
        {"Intro/1", "Intro/2", "Intro/3", "Intro/4", "Enemies/1", "Enemies/2", "Enemies/3", "Enemies/4", "Enemies/5"})
@@ -288,11 +285,12 @@ TEST(WholeVortexLand, UnlockedWithFifteenStarsEveryRunEndsWithThreeStars) {
 // first level, each level's run (started as the victory screen's next-level
 // button starts it) reaches the exit with every star, and the last victory
 // screen leads to the groups menu, where VortexLand waits to be bought.
-TEST(WholeEnemies, UnlockedAfterTheIntroEveryRunEndsWithThreeStarsAndLeadsOnToVortexLand) {
-  test::QuietGame quiet;
+using WholeEnemies = test::GameTest;
+
+TEST_F(WholeEnemies, UnlockedAfterTheIntroEveryRunEndsWithThreeStarsAndLeadsOnToVortexLand) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
-  HeadlessHost host(o);
+  HeadlessHost& host = StartGame(o);
   std::vector<LevelId> passed;
   for (const char* l : {"Intro/1", "Intro/2", "Intro/3", "Intro/4"}) {
     passed.emplace_back(l);

@@ -17,7 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -44,11 +44,9 @@ int StoredStars(const std::vector<LevelId>& chain) {
   });
 }
 
-struct WholeGame : ::testing::Test {
+struct WholeGame : test::GameTest {
   WholeGame() { o.contentRoot = WF_SOURCE_ROOT; }
-  test::QuietGame quiet;  // before the host: outlives it
   HeadlessHost::Options o;
-  std::unique_ptr<HeadlessHost> host;
   const std::vector<LevelId> chain = Chain();
 
   // Plays the chain from level `from` to its end, each level by its winning
@@ -66,18 +64,18 @@ struct WholeGame : ::testing::Test {
       if (!scene || !std::filesystem::exists(RunFile(id)))
         GTEST_SKIP() << "played " << i - from << " levels; " << id.ToString() << " has no scene or winning run yet";
       if (i == 0) {
-        ASSERT_TRUE(host->LoadScene("Main", &err)) << err;  // the game opens its first level from "Main"
+        ASSERT_TRUE(host().LoadScene("Main", &err)) << err;  // the game opens its first level from "Main"
       } else if (i != from && id.Group() == chain[i - 1].Group()) {
         GameManager::instance()->StartNextLevel();  // the victory screen's next-level button
       } else {
         // The victory screen of a group's last level leads to the groups menu,
         // where the next group is for sale now that its price is reached.
         if (i == from) {
-          ASSERT_TRUE(host->LoadScene("LevelGroupsMenu", &err)) << err;
+          ASSERT_TRUE(host().LoadScene("LevelGroupsMenu", &err)) << err;
         } else {
           GameManager::instance()->OpenLevelGroupsMenu();
         }
-        host->Step(2);
+        host().Step(2);
         ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
         LevelsGroupUIController* tile = Tile(id.Group());
         ASSERT_NE(tile, nullptr);
@@ -86,31 +84,31 @@ struct WholeGame : ::testing::Test {
         Button* unlock = tile->_readyToUnlockGroup->GetComponentInChildren<Button>();
         ASSERT_NE(unlock, nullptr);
         unlock->Press();
-        host->StepSeconds(1.2);  // the lock drops
+        host().StepSeconds(1.2);  // the lock drops
         ASSERT_TRUE(tile->_openedGroup->activeSelf());
         tile->OpenLevelsMenu();
-        host->Step(2);
+        host().Step(2);
         LevelUIController* first = nullptr;
         for (auto* t : FindObjectsOfType<LevelUIController>())
           if (t->_levelId == id) first = t;
         ASSERT_NE(first, nullptr) << "the levels menu has a tile for the group's first level";
         first->StartLevel();
       }
-      host->Step(1);
+      host().Step(1);
       ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/" + id.ToString() + ".json");
 
       InputScript script;
       ASSERT_TRUE(InputScript::Load(RunFile(id), script, err)) << err;
       InputScript shifted;  // a script counts frames from the start of the game: shift it to now
-      for (auto& [frame, e] : script.events) shifted.events.emplace(frame + host->frame(), e);
-      host->SetInput(std::move(shifted));
+      for (auto& [frame, e] : script.events) shifted.events.emplace(frame + host().frame(), e);
+      host().SetInput(std::move(shifted));
       const std::string before = Prefs::GetString(ProgressStore::kPassedLevelsKey);
-      for (int f = 0; f < 3600 && Prefs::GetString(ProgressStore::kPassedLevelsKey) == before; ++f) host->Step(1);
-      host->SetInput(InputScript{});
+      for (int f = 0; f < 3600 && Prefs::GetString(ProgressStore::kPassedLevelsKey) == before; ++f) host().Step(1);
+      host().SetInput(InputScript{});
       passedList += (passedList.empty() ? "" : ";") + id.ToString();
       ASSERT_EQ(Prefs::GetString(ProgressStore::kPassedLevelsKey), passedList) << "the run reached the exit";
       EXPECT_EQ(Prefs::GetInt("player.stars." + id.ToString()), 3);
-      host->StepSeconds(1.0);  // the victory screen comes up
+      host().StepSeconds(1.0);  // the victory screen comes up
     }
   }
 
@@ -123,7 +121,7 @@ struct WholeGame : ::testing::Test {
     EXPECT_NE(Prefs::GetString(ProgressStore::kPaidLevelGroupsKey).find("CircleWorld"), std::string::npos);
 
     GameManager::instance()->OpenLevelGroupsMenu();
-    host->Step(2);
+    host().Step(2);
     ASSERT_EQ(SceneManager::GetActiveScene().name, "LevelGroupsMenu");
     auto panel = FindObjectsOfType<GameCompleteUIController>();
     ASSERT_EQ(panel.size(), 1u);
@@ -140,7 +138,7 @@ struct WholeGame : ::testing::Test {
 
 TEST_F(WholeGame, EveryRunInTheChainsOrderFromAnEmptyStoreEndsTheGameWithEveryStar) {
   ASSERT_EQ(chain.size(), 19u);
-  host = std::make_unique<HeadlessHost>(o);
+  StartGame(o);
   ASSERT_EQ(Prefs::GetString(ProgressStore::kPassedLevelsKey), "") << "an empty store";
   PlayFrom(0);
   if (IsSkipped() || HasFatalFailure()) return;
@@ -153,7 +151,7 @@ TEST_F(WholeGame, EveryRunInTheChainsOrderFromAnEmptyStoreEndsTheGameWithEverySt
 TEST_F(WholeGame, CircleWorldFromASavedGameWithEveryEarlierStarEndsTheGame) {
   const size_t first = 14;
   ASSERT_EQ(chain[first].ToString(), "CircleWorld/1");
-  host = std::make_unique<HeadlessHost>(o);
+  StartGame(o);
   std::vector<LevelId> passed(chain.begin(), chain.begin() + first);
   ProgressStore::SavePassedLevels(passed);
   ProgressStore::SaveCurrentLevel(passed.back());

@@ -14,7 +14,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -32,31 +32,23 @@ Vector2 At(GameObject* go) {
 
 void Place(GameObject* go, Vector2 p) { go->transform().SetPosition(Vector3(p.x, p.y, 0)); }
 
-class EnemiesTest : public ::testing::Test {
+class EnemiesTest : public test::GameTest {
 protected:
+  /// A new game on a store never written (a table of cases starts one per case).
   void SetUp() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
+    EraseStore();
     HeadlessHost::Options o;
     o.contentRoot = WF_TEST_DATA "/enemies";
-    host_ = std::make_unique<HeadlessHost>(o);
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene("Enemies", &err)) << err;
-    host_->Step(1);
+    StartGame(o);
+    Open("Enemies");
     ship_ = Root("Ship");
     ASSERT_NE(ship_, nullptr);
-  }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
   }
   int Hearts() { return FindPlayerTank(ship_, UnitType::Health)->Quantity; }
   /// Runs `seconds` of game time in physics steps (0.02 s each, one per frame
   /// at the host's frame time).
-  void Run(float seconds) { host_->StepSeconds(seconds); }
+  void Run(float seconds) { host().StepSeconds(seconds); }
 
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
   GameObject* ship_ = nullptr;
 };
 
@@ -76,7 +68,7 @@ TEST_F(EnemiesTest, PatrolRoutesGiveThePositionAtEachTime) {
       {"Loop", 3.0f, {1.2f, 1.6f}}, {"Loop", 4.0f, {1, 0}},    {"Loop", 40.0f, {1, 0}},
   };
   for (const char* name : {"Ping", "Loop", "On Curve"}) Root(name)->SetActive(true);
-  host_->Step(1);
+  host().Step(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mover) + " at " + std::to_string(c.seconds));
     auto* mover = Root(c.mover)->GetComponent<PatrolMover>();
@@ -107,8 +99,8 @@ TEST_F(EnemiesTest, ABlackHoleOnAPatrolPullsFromWhereItIsNow) {
   // A hole sweeping from the ship's left to its right: the ship's pull turns
   // with it, so the ship's sideways speed first falls, then rises.
   std::string err;
-  ASSERT_TRUE(host_->LoadScene("MovingHole", &err)) << err;
-  host_->Step(1);
+  ASSERT_TRUE(host().LoadScene("MovingHole", &err)) << err;
+  host().Step(1);
   ship_ = Root("Ship");
   GameObject* hole = Root("Black Hole");
   auto* body = ship_->GetComponent<Rigidbody2D>();
@@ -117,7 +109,7 @@ TEST_F(EnemiesTest, ABlackHoleOnAPatrolPullsFromWhereItIsNow) {
   for (int i = 0; i < 150; ++i) {
     const float vx = body->velocity().x;
     const float holeSide = At(hole).x - At(ship_).x;
-    host_->Step(1);
+    host().Step(1);
     const float dv = body->velocity().x - vx;
     if (holeSide < -0.5f) leftPull += dv;
     if (holeSide > 0.5f) rightPull += dv;
@@ -150,7 +142,7 @@ TEST_F(EnemiesTest, AHitTakesExactlyOneHeartAndShieldsTheShipForAMoment) {
     Root("Second Mine")->SetActive(false);
     Run(0.5f);
     EXPECT_EQ(Hearts(), c.hearts);
-    TearDown();
+    EndGame();
   }
 }
 
@@ -177,7 +169,7 @@ TEST_F(EnemiesTest, NothingHurtsAShipThatIsGoneOrHasWon) {
     Run(0.5f);
     EXPECT_EQ(Hearts(), 3);
     EXPECT_EQ(Root("Mine")->GetComponent<EnemyHit>()->hits(), 0);
-    TearDown();
+    EndGame();
   }
 }
 
@@ -185,7 +177,7 @@ TEST_F(EnemiesTest, AHitThrowsTheShipAwayFromTheEnemy) {
   ship_->GetComponent<HitShield>()->_knockback = 3;
   Place(Root("Second Mine"), {0.3f, 0.4f});  // up and to the right of the ship
   Root("Second Mine")->SetActive(true);
-  host_->Step(2);
+  host().Step(2);
   const Vector2 v = ship_->GetComponent<Rigidbody2D>()->velocity();
   EXPECT_NEAR(std::sqrt(v.sqrMagnitude()), 3.0f, 0.1f);
   EXPECT_NEAR(v.x / 3, -0.6f, 0.05f);

@@ -10,44 +10,36 @@
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
 
-class Hint : public ::testing::Test {
+class Hint : public test::GameTest {
 protected:
   void SetUp() override {
-    ProgressStore::ResetCaches();
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
-    host_ = std::make_unique<HeadlessHost>(o);
-  }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
+    StartGame(o);
   }
   LevelHint* Load(const std::string& level) {
     std::string err;
-    EXPECT_TRUE(host_->LoadScene("Scenes/Levels/" + level, &err)) << err;
-    host_->Step(1);
+    EXPECT_TRUE(host().LoadScene("Scenes/Levels/" + level, &err)) << err;
+    host().Step(1);
     return LevelHint::InScene();
   }
   /// Presses, drags and holds: whether the slingshot took the pull.
   bool SlingshotTakesAPull() {
     auto* sling = FindObjectOfType<SlingshotForceProcessor>();
-    host_->Queue({PointerEvent::Kind::MouseDown, 0, {360, 450}});
-    host_->Step(1);
-    host_->Queue({PointerEvent::Kind::MouseMove, 0, {360, 380}});
-    host_->Step(1);
+    host().Queue({PointerEvent::Kind::MouseDown, 0, {360, 450}});
+    host().Step(1);
+    host().Queue({PointerEvent::Kind::MouseMove, 0, {360, 380}});
+    host().Step(1);
     const bool taken = sling && sling->isKickPreparing();
-    host_->Queue({PointerEvent::Kind::MouseUp, 0, {360, 380}});
-    host_->Step(2);
+    host().Queue({PointerEvent::Kind::MouseUp, 0, {360, 380}});
+    host().Step(2);
     return taken;
   }
-
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
 };
 
 TEST_F(Hint, OpensAtTheFirstPlayBlocksTheSlingshotAndStaysClosedOnceClosed) {
@@ -91,13 +83,13 @@ TEST_F(Hint, TheLevelStandsStillWhileTheCardIsOpen) {
   ASSERT_NE(ship, nullptr);
   const Vector3 start = ship->transform().position();
   const float time = Time::time();
-  host_->StepSeconds(3.0);
+  host().StepSeconds(3.0);
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_EQ(Time::time(), time);
   EXPECT_EQ(ship->transform().position().y, start.y);
   hint->Close();
   EXPECT_EQ(Time::timeScale(), 1.0f);
-  host_->StepSeconds(1.0);
+  host().StepSeconds(1.0);
   EXPECT_NE(ship->transform().position().y, start.y) << "the pull acts once the card is closed";
 
   // Shown again from a paused game, it gives back the pause, not full pace;

@@ -12,28 +12,27 @@
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
 
 using Names = std::vector<std::string>;
 
-class Sounds : public ::testing::Test {
+class Sounds : public test::GameTest {
 protected:
   void SetUp() override {
     recorder = std::make_shared<RecordingAudio>();
     Audio::SetBackend(recorder);
     HeadlessHost::Options o;
     o.contentRoot = WF_SOURCE_ROOT;
-    host = std::make_unique<HeadlessHost>(o);
+    StartGame(o);
   }
-  void TearDown() override { host.reset(); }
 
   void Load(const std::string& level) {
     std::string err;
-    ASSERT_TRUE(host->LoadScene("Scenes/Levels/" + level, &err)) << err;
-    host->Step(2);
+    ASSERT_TRUE(host().LoadScene("Scenes/Levels/" + level, &err)) << err;
+    host().Step(2);
     // The level's first hint card holds its time: these cases play past it.
     if (LevelHint* hint = LevelHint::InScene(); hint && hint->IsOpen()) hint->Close();
     ship = FindWithTag("Player");
@@ -47,16 +46,14 @@ protected:
     return out;
   }
   void MoveShipTo(const std::string& object) {
-    GameObject* target = host->runtime().Find(object);
+    GameObject* target = host().runtime().Find(object);
     ASSERT_NE(target, nullptr) << object;
     auto* body = ship->GetComponent<Rigidbody2D>();
     body->SetVelocity({0, 0});
     ship->transform().SetPosition(target->transform().position());
   }
 
-  test::QuietGame quiet;
   std::shared_ptr<RecordingAudio> recorder;
-  std::unique_ptr<HeadlessHost> host;
   GameObject* ship = nullptr;
 };
 
@@ -81,11 +78,11 @@ TEST_F(Sounds, AWinningPlayIsHeardFromThePullToTheLastResultStar) {
   std::string err;
   InputScript script;
   ASSERT_TRUE(InputScript::Load(WF_TEST_DATA "/runs/Intro/1.json", script, err)) << err;
-  ASSERT_TRUE(host->LoadScene("Scenes/Levels/Intro/1", &err)) << err;
-  host->SetInput(std::move(script));
+  ASSERT_TRUE(host().LoadScene("Scenes/Levels/Intro/1", &err)) << err;
+  host().SetInput(std::move(script));
   int frame = 0;
-  while (Prefs::GetString("progress.levels.passed").empty() && frame++ < 60 * 60) host->Step(1);
-  host->StepSeconds(2.5);  // the victory screen and its three stars
+  while (Prefs::GetString("progress.levels.passed").empty() && frame++ < 60 * 60) host().Step(1);
+  host().StepSeconds(2.5);  // the victory screen and its three stars
 
   const Names heard = recorder->effects();
   EXPECT_TRUE(InOrder(heard, {"tap", "pull", "kick", "pickup-star", "exit", "star-1", "star-2", "star-3"}))
@@ -114,7 +111,7 @@ TEST_F(Sounds, AKickSoundsAsTheFuelPaysIt) {
     PlayerTank* fuel = FindPlayerTank(ship, UnitType::Fuel);
     fuel->Quantity = c.fuel;
     ship->GetComponentInChildren<SlingshotForceProcessor>()->Kicks.push_back({0, c.kick});
-    host->Step(3);
+    host().Step(3);
     // One physics step: the order between the kick and the tank is not heard.
     Names heard = Heard(), wanted = c.heard;
     std::sort(heard.begin(), heard.end());
@@ -126,33 +123,34 @@ TEST_F(Sounds, AKickSoundsAsTheFuelPaysIt) {
 TEST_F(Sounds, WhatTheShipMeetsIsHeardOnce) {
   Load("Intro/3");
   MoveShipTo("Star 1");
-  host->Step(3);
+  host().Step(3);
   EXPECT_EQ(Heard(), Names{"pickup-star"});
 
   MoveShipTo("Mine");
-  host->Step(3);
+  host().Step(3);
   EXPECT_EQ(Heard(), Names{"hit"});
 
   MoveShipTo("Repair Kit");  // repairs what the mine took
-  host->Step(3);
+  host().Step(3);
   EXPECT_EQ(Heard(), Names{"pickup-health"});
 
   MoveShipTo("Black Hole Low");
-  host->Step(10);  // held for several steps: one capture
+  host().Step(10);  // held for several steps: one capture
   EXPECT_EQ(Heard(), Names{"capture"});
 
   MoveShipTo("Exit");
-  host->Step(3);
+  host().Step(3);
   EXPECT_EQ(Heard(), Names{"exit"});
-  host->StepSeconds(2.5);
+  host().StepSeconds(2.5);
   EXPECT_EQ(Heard(), Names{"star-1"}) << "one star was brought to the exit";
 }
 
-TEST(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
-  test::QuietGame quiet;
+using SoundFiles = test::GameTest;
+
+TEST_F(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
-  HeadlessHost host(o);
+  StartGame(o);
   Audio::Shutdown();  // drop the quiet backend: SDL_mixer on the dummy driver
   Audio::Initialize();
   ASSERT_STREQ(Audio::backend().name(), "sdl-mixer");
@@ -171,15 +169,14 @@ TEST(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
     EXPECT_FALSE(Audio::FileOf(track).empty()) << track;
     Audio::PlayMusic(track, 0);
   }
-  EXPECT_FALSE(host.log().Contains("Audio:", LogKind::Warning)) << "a sound is missing or does not decode";
+  EXPECT_FALSE(host().log().Contains("Audio:", LogKind::Warning)) << "a sound is missing or does not decode";
   Audio::Shutdown();
 }
 
-TEST(SoundFiles, EachSceneHasItsLoop) {
-  test::QuietGame quiet;
+TEST_F(SoundFiles, EachSceneHasItsLoop) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
-  HeadlessHost host(o);
+  StartGame(o);
   const std::pair<const char*, const char*> cases[] = {
       {"Assets/Scenes/Main.json", "music-menu"},
       {"Assets/Scenes/LevelGroupsMenu.json", "music-menu"},

@@ -18,7 +18,7 @@
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressStore.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -30,40 +30,34 @@ GameObject* Root(const std::string& name) {
   return nullptr;
 }
 
-class Tutorial : public ::testing::Test {
+class Tutorial : public test::GameTest {
 protected:
-  void SetUp() override { ProgressStore::ResetCaches(); }
   void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
+    EndGame();
     LogManager::Enabled = true;
   }
-  /// Starts a game on `root` with the passed levels `passed` and opens `scene`.
+  /// Starts a game on `root` on a store never written, with the passed levels
+  /// `passed`, and loads `scene` (no frame run yet).
   void Open(const std::string& root, const std::string& scene, const std::string& passed = "") {
+    EraseStore();
     HeadlessHost::Options o;
     o.contentRoot = root;
-    host_.reset();
-    ProgressStore::ResetCaches();
-    host_ = std::make_unique<HeadlessHost>(o);
+    StartGame(o);
     if (!passed.empty()) Prefs::SetString("progress.levels.passed", passed);
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene(scene, &err)) << err;
+    GameTest::Open(scene, 0);
   }
   /// The tutorial's own log entries (they all speak of the phase).
-  std::vector<LogEntry> TutorialLog() const {
+  std::vector<LogEntry> TutorialLog() {
     std::vector<LogEntry> out;
-    for (const LogEntry& e : host_->log().entries())
+    for (const LogEntry& e : host().log().entries())
       if (e.message.find("аз") != std::string::npos) out.push_back(e);
     return out;
   }
-
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
 };
 
 TEST_F(Tutorial, ClosingThePopupHidesItAndBringsUpTheHand) {
   Open(WF_TEST_DATA "/content", "TutorialHand");
-  host_->Step(1);
+  host().Step(1);
   GameObject* popup = Root("Popup");
   GameObject* hand = Root("Hand");
   ASSERT_TRUE(popup && hand);
@@ -75,7 +69,7 @@ TEST_F(Tutorial, ClosingThePopupHidesItAndBringsUpTheHand) {
   popup->transform().Find("Close")->gameObject().GetComponent<Button>()->onClick.Invoke();
   EXPECT_FALSE(popup->activeSelf());
   EXPECT_TRUE(hand->activeSelf());
-  host_->Step(2);
+  host().Step(2);
   EXPECT_TRUE(hand->activeSelf());
   EXPECT_EQ(hand->GetComponent<IntroHandController>()->_stopPhase, 3) << "-1 means every observed object";
   EXPECT_EQ(hand->GetComponent<IntroHandController>()->animator()->GetInteger("phase"), 0);
@@ -150,7 +144,7 @@ TEST_F(Tutorial, ThePhaseMovesPastTheObjectsThatDisappeared) {
     GameObject* hand = Root(c.hand);
     ASSERT_NE(hand, nullptr);
     hand->SetActive(true);
-    host_->Step(1);
+    host().Step(1);
     ASSERT_TRUE(hand->activeSelf());
     Animator* anim = hand->GetComponent<IntroHandController>()->animator();
     anim->SetInteger("phase", c.startPhase);
@@ -159,9 +153,9 @@ TEST_F(Tutorial, ThePhaseMovesPastTheObjectsThatDisappeared) {
       if (c.destroy) Destroy(step);
       else step->SetActive(false);
     }
-    host_->log().Clear();
+    host().log().Clear();
     LogManager::Enabled = c.logging;
-    host_->Step(3);
+    host().Step(3);
     LogManager::Enabled = true;
     EXPECT_EQ(hand->activeSelf(), c.handStays);
     EXPECT_EQ(anim->GetInteger("phase"), c.phase);
@@ -176,7 +170,7 @@ TEST_F(Tutorial, ThePhaseMovesPastTheObjectsThatDisappeared) {
 
 TEST_F(Tutorial, ThePopupAndHandTemplatesWorkTogether) {
   Open(WF_SOURCE_ROOT, "BackdropSample");
-  host_->Step(1);
+  host().Step(1);
   GameObject* popup = Root("Intro Popup");
   GameObject* hand = Root("Intro Hand");
   ASSERT_TRUE(popup && hand);
@@ -186,11 +180,11 @@ TEST_F(Tutorial, ThePopupAndHandTemplatesWorkTogether) {
   close->gameObject().GetComponent<Button>()->onClick.Invoke();
   EXPECT_FALSE(popup->activeSelf());
   ASSERT_TRUE(hand->activeSelf());
-  host_->Step(5);
+  host().Step(5);
   Animator* anim = hand->GetComponent<IntroHandController>()->animator();
   EXPECT_EQ(anim->CurrentStateName(), "Step0");
   Root("Ship")->SetActive(false);  // its only step is done
-  host_->Step(1);
+  host().Step(1);
   EXPECT_FALSE(hand->activeSelf());
 }
 
@@ -198,9 +192,9 @@ TEST_F(Tutorial, AHandWithoutAnimationIsReportedAndHidden) {
   Open(WF_TEST_DATA "/content", "TutorialHand");
   GameObject* hand = Root("Hand Without Animator");
   hand->SetActive(true);
-  host_->Step(1);
+  host().Step(1);
   EXPECT_FALSE(hand->activeSelf());
-  EXPECT_TRUE(host_->log().Contains("'Hand Without Animator'", LogKind::Warning));
+  EXPECT_TRUE(host().log().Contains("'Hand Without Animator'", LogKind::Warning));
 }
 
 TEST_F(Tutorial, APassedLevelShowsNeitherPopupNorHandAndTheSlingshotWorksAtOnce) {
@@ -212,17 +206,17 @@ TEST_F(Tutorial, APassedLevelShowsNeitherPopupNorHandAndTheSlingshotWorksAtOnce)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.passed);
     Open(WF_TEST_DATA "/ambience", "Scenes/Levels/Intro/1", c.passed);
-    host_->Step(1);
+    host().Step(1);
     EXPECT_EQ(Root("Popup")->activeSelf(), c.shown);
     EXPECT_EQ(Root("Hand")->activeSelf(), c.shown) << "the hand, active in the file, hides itself in a passed level";
 
     auto* sling = Root("Ship")->GetComponent<SlingshotForceProcessor>();
-    host_->Queue({PointerEvent::Kind::MouseDown, 0, {300, 500}});
-    host_->Step(1);
+    host().Queue({PointerEvent::Kind::MouseDown, 0, {300, 500}});
+    host().Step(1);
     EXPECT_EQ(sling->isKickPreparing(), !c.shown) << "the popup blocks the slingshot";
     EXPECT_FLOAT_EQ(Time::timeScale(), c.shown ? 1.0f : 0.25f);
-    host_->Queue({PointerEvent::Kind::MouseUp, 0, {300, 500}});
-    host_->Step(1);
+    host().Queue({PointerEvent::Kind::MouseUp, 0, {300, 500}});
+    host().Step(1);
   }
 }
 

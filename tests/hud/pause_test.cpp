@@ -144,8 +144,8 @@ std::vector<std::tuple<Way, bool>> Cases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PauseWays, ::testing::ValuesIn(Cases()), [](const auto& info) {
-  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_DuringAPull" : "");
+INSTANTIATE_TEST_SUITE_P(Ways, PauseWays, ::testing::ValuesIn(Cases()), [](const auto& test) {
+  return std::string(std::get<0>(test.param).name) + (std::get<1>(test.param) ? "_DuringAPull" : "");
 });
 
 TEST_F(Pause, AFingerLiftedWhilePausedEndsThePullWithoutAKick) {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TryAgainInABlackHole,
                          ::testing::Values(StuckCase{"EmptyTankInTheHorizon", 0, true, true},
                                            StuckCase{"FuelLeftInTheHorizon", 20, true, false},
                                            StuckCase{"EmptyTankBesideTheHole", 0, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Feedback, TryAgainAfterAFewSecondsOutsideTheAreaAndAwayWhenTheShipIsBack) {
   OpenLevel("Intro/2");
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EdgeMarker,
                                            MarkerCase{"UnderTheHud", Where::UnderHud, 720, 1280},
                                            MarkerCase{"OffRightLandscape", Where::OffRight, 1280, 720},
                                            MarkerCase{"UnderTheHudLandscape", Where::UnderHud, 1280, 720}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace wf::test

@@ -24,7 +24,7 @@
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -34,50 +34,26 @@ namespace fs = std::filesystem;
 /// A content folder whose level scenes are the Victory fixture under the level
 /// paths the game knows, whose menus are a stand-in, and whose templates are
 /// the game's own.
-class VictoryTest : public ::testing::Test {
+class VictoryTest : public test::GameTest {
 protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wf_victory_" + std::to_string(std::random_device{}()));
     const fs::path scenes = fs::path(WF_TEST_DATA) / "content/Assets/Scenes";
-    // Scenes are copied (a scene found by bare name is reported by its own
-    // path, which a link would replace by the link's target).
-    auto place = [&](const fs::path& from, const std::string& at, bool copy) {
-      fs::path p = root_ / "Assets" / at;
-      fs::create_directories(p.parent_path());
-      if (copy) fs::copy_file(from, p);
-      else fs::create_directory_symlink(from, p);
-    };
-    place(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", "Prefabs", false);
+    std::vector<std::pair<fs::path, std::string>> placed;
     for (const char* level : {"Intro/2", "Intro/3", "Intro/4", "CircleWorld/5"})
-      place(scenes / "Victory.json", std::string("Scenes/Levels/") + level + ".json", true);
+      placed.emplace_back(scenes / "Victory.json", std::string("Levels/") + level + ".json");
     for (const char* menu : {"LevelGroupsMenu", "Levels/Intro/LevelsMenu", "Levels/CircleWorld/LevelsMenu"})
-      place(scenes / "VictoryMenu.json", std::string("Scenes/") + menu + ".json", true);
-  }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+      placed.emplace_back(scenes / "VictoryMenu.json", std::string(menu) + ".json");
+    root_ = MakeContent(placed);
   }
 
-  /// Starts a new game in a level ("Intro/4"), which so becomes the current
-  /// level, and runs its first frame.
+  /// Starts a new game on a store never written in a level ("Intro/4"), which
+  /// so becomes the current level, and runs its first frame.
   void Open(const std::string& level) {
-    host_.reset();
-    ProgressStore::ResetCaches();
+    EraseStore();
     HeadlessHost::Options o;
-    o.contentRoot = root_.string();
-    host_ = std::make_unique<HeadlessHost>(o);
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene("Scenes/Levels/" + level, &err)) << err;
-    host_->Step(1);
-  }
-  /// The first live object of that name, active or not.
-  GameObject* Obj(const std::string& name) {
-    for (auto& go : host_->runtime().objects())
-      if (go->name == name && !go->destroyed()) return go.get();
-    ADD_FAILURE() << "no object '" << name << "'";
-    return nullptr;
+    o.contentRoot = root_;
+    StartGame(o);
+    GameTest::Open("Scenes/Levels/" + level);
   }
   /// The object at a path of names from a root object ("VictoryScreen/Card/Stars").
   GameObject* At(const std::string& path) {
@@ -91,18 +67,15 @@ protected:
   CanvasGroup& Fader(const char* panel) { return *Obj(panel)->GetComponent<CanvasGroup>(); }
   void Tap(GameObject* target) {
     Vector3 p = target->transform().position();
-    host_->Queue({PointerEvent::Kind::MouseDown, 0, {p.x, p.y}});
-    host_->Step(1);
-    host_->Queue({PointerEvent::Kind::MouseUp, 0, {p.x, p.y}});
-    host_->Step(1);
+    host().Queue({PointerEvent::Kind::MouseDown, 0, {p.x, p.y}});
+    host().Step(1);
+    host().Queue({PointerEvent::Kind::MouseUp, 0, {p.x, p.y}});
+    host().Step(1);
   }
   GameObject* Ship() { return Obj("Ship"); }
   AnalyticsLevelMonitor* Monitor() { return GameManager::instance()->Monitor.get(); }
-  std::string Active() { return SceneManager::GetActiveScene().path; }
 
-  fs::path root_;
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
+  std::string root_;
 };
 
 TEST_F(VictoryTest, TheNextLevelButtonIsOfferedOnlyWhenTheNextLevelIsInTheSameGroup) {
@@ -140,11 +113,11 @@ TEST_F(VictoryTest, NewBestShowsOnlyWhenARunBeatsTheLevelsEarlierBest) {
     SCOPED_TRACE(r.stars);
     FindPlayerTank(Ship(), UnitType::Stars)->Quantity = r.stars;
     GameManager::instance()->CompleteLevel(0.5f);
-    host_->StepSeconds(0.6);
+    host().StepSeconds(0.6);
     ASSERT_EQ(Fader("VictoryScreen").alpha, 1);
     EXPECT_EQ(At("VictoryScreen/Card/NewBest")->activeSelf(), r.newBest);
     GameManager::instance()->RestartLevel();
-    host_->Step(3);
+    host().Step(3);
   }
 }
 
@@ -154,9 +127,9 @@ TEST_F(VictoryTest, CompletingTheLevelSwapsTheHudForTheVictoryScreenAfterTheDela
   EXPECT_TRUE(Obj("VictoryScreen")->activeInHierarchy());
 
   GameManager::instance()->CompleteLevel(0.5f);
-  host_->StepSeconds(0.45);
+  host().StepSeconds(0.45);
   EXPECT_EQ(Fader("VictoryScreen").alpha, 0) << "not before the delay";
-  host_->StepSeconds(0.1);
+  host().StepSeconds(0.1);
 
   CanvasGroup& hud = Fader("HUD");
   CanvasGroup& victory = Fader("VictoryScreen");
@@ -187,7 +160,7 @@ TEST_F(VictoryTest, ResultStarsPopEveryFourTenthsOfASecondUpToTheSlotsAndTheValu
     Open("Intro/2");
     PlayerTank* stars = FindPlayerTank(UnitType::Stars);
     stars->Quantity = c.value;  // the result stars' feeder copies it every frame
-    host_->Step(1);
+    host().Step(1);
     std::vector<GameObject*> earned, empty;
     for (const char* slot : {"Star1", "Star2", "Star3"}) {
       earned.push_back(At(std::string("VictoryScreen/Card/Stars/") + slot + "/Earned"));
@@ -199,7 +172,7 @@ TEST_F(VictoryTest, ResultStarsPopEveryFourTenthsOfASecondUpToTheSlotsAndTheValu
     std::vector<int> popped(3, -1);
     for (int frame = 1; frame <= 100; ++frame) {
       if (frame == 2 && c.raisedAfterShow) stars->Quantity = c.raisedAfterShow;
-      host_->Step(1);
+      host().Step(1);
       for (size_t i = 0; i < 3; ++i)
         if (popped[i] < 0 && earned[i]->activeSelf()) {
           popped[i] = frame;
@@ -223,9 +196,9 @@ TEST_F(VictoryTest, ResultStarsPopEveryFourTenthsOfASecondUpToTheSlotsAndTheValu
 
 TEST_F(VictoryTest, TotalActivatesTheSlotsInUseAndIgnoresTheValueItAlreadyHas) {
   Open("Intro/2");
-  GameObject* holder = host_->runtime().CreateObject("Fresh Row");
+  GameObject* holder = host().runtime().CreateObject("Fresh Row");
   std::vector<GameObject*> slots;
-  for (int i = 0; i < 3; ++i) slots.push_back(host_->runtime().CreateObject("Slot " + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) slots.push_back(host().runtime().CreateObject("Slot " + std::to_string(i)));
   slots[1]->SetActive(false);
   auto* row = holder->AddComponent<ResultStarsUIController>();
   for (GameObject* s : slots) row->_stars.emplace_back(s);
@@ -293,41 +266,41 @@ TEST_F(VictoryTest, TheButtonsLeadOnOnlyOnceTheScreenIsShown) {
       EXPECT_EQ(Monitor()->ExitAction, ExitAction::Unknown) << c.button << ": the hidden screen takes no tap";
       UIManager::ShowVictoryScreen(Ship());
     }
-    host_->log().Clear();
+    host().log().Clear();
     GameObject* button = At(c.button);
     Vector3 p = button->transform().position();
-    host_->Queue({PointerEvent::Kind::MouseDown, 0, {p.x, p.y}});
-    host_->Step(1);
+    host().Queue({PointerEvent::Kind::MouseDown, 0, {p.x, p.y}});
+    host().Step(1);
     // The monitor reports the way out when its scene ends; watch it to the end.
     Ref<AnalyticsLevelMonitor> monitor = Monitor();
     ExitAction seen = ExitAction::Unknown;
     ExitWatch::onEnd = [&](ExitAction a) { seen = a; };
     if (monitor) monitor->gameObject().AddComponent<ExitWatch>()->monitor = monitor.get();
-    host_->Queue({PointerEvent::Kind::MouseUp, 0, {p.x, p.y}});
-    host_->Step(1);  // the click, and a menu or next level loads at the end of this frame
+    host().Queue({PointerEvent::Kind::MouseUp, 0, {p.x, p.y}});
+    host().Step(1);  // the click, and a menu or next level loads at the end of this frame
     if (monitor) seen = monitor->ExitAction;
     EXPECT_EQ(seen, c.action) << c.level << " " << c.button;
     ExitWatch::onEnd = nullptr;
-    host_->Step(2);  // a restart waits one frame more
-    EXPECT_EQ(Active(), c.scene) << c.level << " " << c.button;
-    EXPECT_EQ(host_->log().Contains("HUD. Restart"), !onVictory) << c.button;
+    host().Step(2);  // a restart waits one frame more
+    EXPECT_EQ(ActiveScene(), c.scene) << c.level << " " << c.button;
+    EXPECT_EQ(host().log().Contains("HUD. Restart"), !onVictory) << c.button;
   }
 }
 
 TEST_F(VictoryTest, APlayedLevelCollectsItsStarsAndShowsThemOnTheVictoryScreen) {
   Open("Intro/2");
   Ship()->GetComponent<Rigidbody2D>()->SetVelocity({0, 4});
-  host_->StepSeconds(1.6);  // through both stars into the exit, and the stars' flights land
+  host().StepSeconds(1.6);  // through both stars into the exit, and the stars' flights land
   EXPECT_FALSE(Ship()->activeSelf()) << "the exit hides the ship";
   EXPECT_EQ(Obj("Star Row")->GetComponent<StarsHUD>()->Value(), 2);
-  host_->StepSeconds(0.5 + 0.8 + 0.5);  // the victory delay, two pops and their tweens
+  host().StepSeconds(0.5 + 0.8 + 0.5);  // the victory delay, two pops and their tweens
   EXPECT_EQ(Fader("VictoryScreen").alpha, 1);
   EXPECT_TRUE(At("VictoryScreen/Card/Stars/Star1/Earned")->activeSelf());
   EXPECT_TRUE(At("VictoryScreen/Card/Stars/Star2/Earned")->activeSelf());
   EXPECT_FALSE(At("VictoryScreen/Card/Stars/Star3/Earned")->activeSelf());
   EXPECT_EQ(Prefs::GetInt("player.stars.Intro/2"), 2);
   std::string err;
-  EXPECT_TRUE(host_->Screenshot((root_ / "victory.png").string(), &err)) << err;
+  EXPECT_TRUE(host().Screenshot((dir() / "victory.png").string(), &err)) << err;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelAreas,
                                            AreaCase{"Declared", "Declared", {{-4, -7}, {6, 13}}, false},
                                            AreaCase{
                                                "BrokenFallsBackToTheContent", "Broken", {{-13, -9}, {11, 19}}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace wf

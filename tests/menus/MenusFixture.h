@@ -4,22 +4,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "levels/LevelId.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Ui.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf::test {
 
@@ -31,31 +25,18 @@ struct Progress {
   std::vector<LevelGroup> boughtGroups;  // besides Intro
 };
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public GameTest {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("wf_menus_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   /// A new game on a fresh store holding `p`, at `width` × `height` pixels,
   /// showing `scene` after its first frame. `fixtures` takes the scenes from
   /// tests/data/menus instead of the game's own.
   void Open(const std::string& scene, const Progress& p, int width = 1080, int height = 1920, bool fixtures = false) {
-    host_.reset();
-    std::filesystem::remove(dir_ / "store.sqlite");
+    EraseStore();
     HeadlessHost::Options o;
     o.contentRoot = fixtures ? WF_TEST_DATA "/menus" : WF_SOURCE_ROOT;
-    o.storePath = (dir_ / "store.sqlite").string();
     o.width = width;
     o.height = height;
-    host_ = std::make_unique<HeadlessHost>(o);
+    StartGame(o);
     std::vector<LevelId> passed;
     for (auto& n : p.passed) passed.emplace_back(n);
     ProgressStore::SavePassedLevels(passed);
@@ -67,13 +48,8 @@ protected:
       ProgressStore::SavePaidLevelGroups(groups);
     }
     ProgressStore::ResetCaches();
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene(scene, &err)) << err;
-    host_->Step(1);
+    GameTest::Open(scene);
   }
-
-  HeadlessHost& host() { return *host_; }
-  std::string ActiveScene() { return SceneManager::GetActiveScene().path; }
 
   template <class T> std::vector<T*> All() { return FindObjectsOfType<T>(true); }
 
@@ -86,14 +62,14 @@ protected:
   /// A press and a release on the element's centre, one frame each.
   void Tap(GameObject& go) {
     Vector2 at = Centre(go);
-    host_->Queue({PointerEvent::Kind::MouseDown, 0, at});
-    host_->Step();
-    host_->Queue({PointerEvent::Kind::MouseUp, 0, at});
-    host_->Step();
+    host().Queue({PointerEvent::Kind::MouseDown, 0, at});
+    host().Step();
+    host().Queue({PointerEvent::Kind::MouseUp, 0, at});
+    host().Step();
   }
   GameObject& Object(const std::string& path) {
     GameObject* found = nullptr;
-    for (auto& go : host_->runtime().objects()) {
+    for (auto& go : host().runtime().objects()) {
       std::string full = go->name;
       for (Transform* t = go->transform().parent(); t; t = t->parent()) full = t->gameObject().name + "/" + full;
       if (full == path) found = go.get();
@@ -102,11 +78,6 @@ protected:
     static GameObject none("none");
     return found ? *found : none;
   }
-
-private:
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
-  std::filesystem::path dir_;
 };
 
 inline Progress AllIntroPassedWithThreeStars() {

@@ -147,7 +147,7 @@ const Screen kScreens[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, BackFrom, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Back, TheGroupsMenuHasAVisibleBackButtonThatAsksBeforeQuitting) {
   Open("LevelGroupsMenu", Progress{}, 720, 1280);

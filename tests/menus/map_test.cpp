@@ -380,7 +380,7 @@ TEST_F(MapTest, TheMapSceneFramesTheMapScrollsByDragAndStartsLevelsByTap) {
   host().Queue({Kind::MouseDown, 0, from});
   host().Step();
   for (int i = 1; i <= 5; ++i) {
-    host().Queue({Kind::MouseMove, 0, from - Vector2(40.0f * i, 0)});
+    host().Queue({Kind::MouseMove, 0, from - Vector2(40.0f * static_cast<float>(i), 0)});
     host().Step();
   }
   host().Queue({Kind::MouseUp, 0, from - Vector2(200, 0)});
@@ -393,7 +393,7 @@ TEST_F(MapTest, TheMapSceneFramesTheMapScrollsByDragAndStartsLevelsByTap) {
   host().Queue({Kind::MouseDown, 0, {600, 640}});
   host().Step();
   for (int i = 1; i <= 10; ++i) {
-    host().Queue({Kind::MouseMove, 0, {600.0f - 500.0f * i, 640}});
+    host().Queue({Kind::MouseMove, 0, {600.0f - 500.0f * static_cast<float>(i), 640}});
     host().Step();
   }
   host().Queue({Kind::MouseUp, 0, {-4400, 640}});

@@ -6,7 +6,7 @@
 #include "menus/FaderPanel.h"
 #include "menus/LevelUIController.h"
 #include "menus/MenuButtons.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {

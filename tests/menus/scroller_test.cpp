@@ -4,7 +4,7 @@
 
 #include "menus/LevelUIController.h"
 #include "menus/Scroller.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {

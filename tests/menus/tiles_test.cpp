@@ -3,9 +3,10 @@
 #include "MenusFixture.h"
 
 #include "hud/LevelStarsUIController.h"
+#include "levels/Levels.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf::test {
 namespace {
@@ -185,37 +186,44 @@ TEST_F(MenusTest, LevelTileShowsItsNameAndItsBestStarsOutOfThePossibleOnes) {
     LevelStarsUIController& row = *t->_levelStarsUIs[0];
     EXPECT_EQ(row.Total, 3);
     ASSERT_EQ(row.SlotCount(), 3);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(row._receivedStars[i]->activeSelf(), c.earned[i]) << "slot " << i;
       EXPECT_EQ(row._unreceivedStars[i]->activeSelf(), !c.earned[i]) << "slot " << i;
     }
   }
 }
 
+// On the fixture set of tests/data/menus, which holds Intro/1's scene and, on
+// purpose, none for Intro/2: a catalogued level whose scene is missing.
 TEST_F(MenusTest, TappingATileStartsItsLevelOrLogsAndStaysWhenItsSceneIsMissing) {
-  Progress p = AllIntroPassedWithThreeStars();
-  p.boughtGroups = {LevelGroup::Enemies, LevelGroup::VortexLand, LevelGroup::CircleWorld};
-  // A group whose level scenes are still to be made, if there is one.
-  std::string missing;
-  for (const char* g : {"CircleWorld", "VortexLand", "Enemies"}) {
-    Open(std::string("Scenes/Levels/") + g + "/LevelsMenu", p);
-    if (host().runtime().ResolveScene(std::string("Scenes/Levels/") + g + "/1").empty()) {
-      missing = g;
-      break;
-    }
-  }
-  if (missing.empty()) GTEST_SKIP() << "every group's first level scene exists";
-  LevelUIController* tile = LevelTile(missing + "/1");
-  ASSERT_NE(tile, nullptr);
-  ASSERT_EQ(tile->_state, UILevelState::_selected);
+  ASSERT_NE(Levels::Get(LevelId("Intro/2")), nullptr) << "the level must be catalogued";
+  Progress p;
+  p.passed = {"Intro/1"};
+  p.current = "Intro/1";
+  Open("MissingLevel", p, 1080, 1920, true);
+  ASSERT_TRUE(host().runtime().ResolveScene("Scenes/Levels/Intro/2").empty())
+      << "the fixture set lacks Intro/2's scene";
+  ASSERT_FALSE(host().runtime().ResolveScene("Scenes/Levels/Intro/1").empty());
+
+  LevelUIController* missing = LevelTile("Intro/2");
+  ASSERT_NE(missing, nullptr);
+  ASSERT_EQ(missing->_state, UILevelState::_selected);
   host().log().Clear();
-  Tap(tile->_selectedLevel->GetComponentInChildren<Button>()->gameObject());
+  Tap(missing->_selectedLevel->GetComponentInChildren<Button>()->gameObject());
   host().Step();
-  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/" + missing + "/LevelsMenu.json");
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/MissingLevel.json");
   EXPECT_TRUE(host().log().Contains("cannot be started", LogKind::Warning));
-  EXPECT_NE(Prefs::GetString("progress.level.current"), missing + "/1") << "a level that cannot open is not stored";
-  EXPECT_EQ(tile->_state, UILevelState::_selected);
-  EXPECT_TRUE(tile->_selectedLevel->activeSelf());
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1") << "a level that cannot open is not stored";
+  EXPECT_EQ(missing->_state, UILevelState::_selected);
+  EXPECT_TRUE(missing->_selectedLevel->activeSelf());
+
+  // The tile of a level whose scene is there starts it.
+  LevelUIController* present = LevelTile("Intro/1");
+  ASSERT_NE(present, nullptr);
+  ASSERT_EQ(present->_state, UILevelState::_active);
+  Tap(present->_activeLevel->GetComponentInChildren<Button>()->gameObject());
+  host().Step();
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/1.json");
 }
 
 }  // namespace

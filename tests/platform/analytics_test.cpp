@@ -201,7 +201,7 @@ TEST_F(AnalyticsTest, LoggingNeverWaitsForTheNetwork) {
   EXPECT_FALSE(server.HeldTooLong());
   const std::vector<json> events = server.Accepted();
   EXPECT_EQ(events[0]["event_type"], "first");
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(events[1 + i]["event_properties"]["i"], i);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(events[static_cast<size_t>(1 + i)]["event_properties"]["i"], i);
 }
 
 TEST_F(AnalyticsTest, OutboxSurvivesRestartAndProgressWipe) {
@@ -241,7 +241,7 @@ TEST_F(AnalyticsTest, OutboxSurvivesRestartAndProgressWipe) {
   ASSERT_EQ(server.AcceptedNames(), (std::vector<std::string>{"client-session-start", "scene-start", "session-end",
                                                               "client-session-end", "client-session-start"}));
   const std::vector<json> events = server.Accepted();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(events[i]["session_id"], firstSession);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(events[i]["session_id"], firstSession);
   EXPECT_EQ(events[4]["session_id"], client->sessionId());
   EXPECT_EQ(client->deviceId(), device);
   for (const json& e : events) EXPECT_EQ(e["device_id"], device);
@@ -261,6 +261,9 @@ TEST_F(AnalyticsTest, FullOutboxDropsTheOldestWithOneWarning) {
   const int port = DeadPort();
   UploadOptions options = Fast();
   options.capacity = 5;
+  // No attempt before the flush: a batch taken while the pushes go on could
+  // carry an event the next push drops, and reach the server started below.
+  options.batchDelaySeconds = 1000;
   auto client = Client("http://127.0.0.1:" + std::to_string(port) + "/batch", options);
   for (int i = 0; i < 8; ++i) client->LogEvent("e" + std::to_string(i));
   EXPECT_EQ(Outbox(StorePath(), "analytics_events", 5).Count(), 5u);

@@ -91,6 +91,18 @@ TEST_F(Paths, DegeneratePathsStillHaveOnePoint) {
   BezierPath* bad = Make({{{0, 0}, {}, {}}, {{1, 0}, {}, {}}}, false, 0);
   EXPECT_EQ(bad->path()->NumPoints(), 11) << "a spacing of 0 falls back to 0.1";
   EXPECT_TRUE(host.log().Contains("spacing", LogKind::Warning));
+  // Anchors that coincide (smooth controls, given controls on the anchor, a
+  // closed loop of them) make a path of no length: one point, no hang.
+  BezierPath* same = Make({{{2, 2}, {}, {}}, {{2, 2}, {}, {}}, {{2, 2}, {}, {}}}, false, 0.1f);
+  ASSERT_EQ(same->path()->NumPoints(), 1);
+  EXPECT_EQ(same->path()->points()[0], Vector2(2, 2));
+  EXPECT_EQ(Make({{{2, 2}, Vector2(2, 2), Vector2(2, 2)}, {{2, 2}, Vector2(2, 2), {}}}, false, 0.1f)->path()->NumPoints(),
+            1);
+  EXPECT_EQ(Make({{{2, 2}, {}, {}}, {{2, 2}, {}, {}}}, true, 0.1f)->path()->NumPoints(), 1);
+  // Two that coincide within a path that goes on are passed through.
+  BezierPath* doubled = Make({{{0, 0}, {}, {}}, {{0, 0}, {}, {}}, {{4, 0}, {}, {}}}, false, 0.5f);
+  EXPECT_EQ(doubled->path()->NumPoints(), 9);
+  EXPECT_NEAR(doubled->path()->length(), 4, 1e-3f);
 }
 
 TEST_F(Paths, ASceneFileGivesAnchorsAndBrokenOnesNameFileObjectAndField) {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "TestComponents.h"
+#include "platform/host/Draw.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Draw.h"
 #include "platform/render/Particles.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/Trail.h"

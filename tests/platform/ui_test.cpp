@@ -386,7 +386,7 @@ TEST(UiScroll, AFlungListCoastsAfterTheReleaseSlowsAndStopsInsideItsBounds) {
 
   // Drag up 300 pixels in 5 frames, then let go.
   Press(host, PointerEvent::Kind::MouseDown, {360, 600});
-  for (int i = 1; i <= 5; ++i) Press(host, PointerEvent::Kind::MouseMove, {360, 600 + 60.0f * i});
+  for (int i = 1; i <= 5; ++i) Press(host, PointerEvent::Kind::MouseMove, {360, 600 + 60.0f * static_cast<float>(i)});
   Press(host, PointerEvent::Kind::MouseUp, {360, 900});
   float atRelease = cr->anchoredPosition().y;
   EXPECT_GT(atRelease, 200);
@@ -423,7 +423,7 @@ TEST(UiScroll, AnElasticListPulledPastItsTopSpringsBack) {
   scroll->content = cr;
   host.Step();
   Press(host, PointerEvent::Kind::MouseDown, {360, 700});
-  for (int i = 1; i <= 4; ++i) Press(host, PointerEvent::Kind::MouseMove, {360, 700 - 50.0f * i});
+  for (int i = 1; i <= 4; ++i) Press(host, PointerEvent::Kind::MouseMove, {360, 700 - 50.0f * static_cast<float>(i)});
   float pulled = cr->anchoredPosition().y;
   EXPECT_LT(pulled, 0) << "pulled past the top";
   EXPECT_GT(pulled, -200) << "with resistance";

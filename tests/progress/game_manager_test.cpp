@@ -16,46 +16,23 @@
 #include "progress/ProgressStore.h"
 #include "progress/SaveNotice.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public test::GameTest {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("wf_gm_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
-    Start();
-  }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { Start(); }
+  /// A new game on the game fixture scenes, on the test's store file.
   void Start() {
     HeadlessHost::Options o;
     o.contentRoot = WF_TEST_DATA "/game";
-    o.storePath = (dir_ / "store.sqlite").string();
-    host_.reset();
-    ProgressStore::ResetCaches();
-    host_ = std::make_unique<HeadlessHost>(o);
+    StartGame(o);
   }
-  /// Opens `scene` and runs a frame, so that a load it asks for happens.
-  void Open(const std::string& scene) {
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene(scene, &err)) << err;
-    host_->Step(1);
-  }
-  std::string Active() { return SceneManager::GetActiveScene().path; }
   GameManager& gm() { return *GameManager::instance(); }
   AnalyticsLevelMonitor* monitor() { return gm().Monitor.get(); }
   void SetStars(int n) { FindPlayerTank(UnitType::Stars)->Quantity = n; }
-
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(GameManagerTest, TheEntrySceneOpensTheLevelToPlay) {
@@ -82,7 +59,7 @@ TEST_F(GameManagerTest, TheEntrySceneOpensTheLevelToPlay) {
     if (*c.current) Prefs::SetString("progress.level.current", c.current);
     if (*c.paidGroups) Prefs::SetString("progress.levelGroups.paid", c.paidGroups);
     Open("Main");
-    EXPECT_EQ(Active(), c.opens);
+    EXPECT_EQ(ActiveScene(), c.opens);
     if (!*c.current) {
       EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
     }
@@ -93,36 +70,36 @@ TEST_F(GameManagerTest, AGameStartedInALevelKeepsItWithoutWritingTheStore) {
   Prefs::SetString("progress.level.current", "Intro/1");
   Open("Scenes/Levels/Intro/2");
   EXPECT_EQ(gm().LevelId().ToString(), "Intro/2");
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/2.json");
   EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
   ASSERT_NE(monitor(), nullptr) << "the level monitor stores itself";
   gm().StartGame();  // a Loader reading it again: nothing happens
   int inits = 0;
-  for (auto& e : host_->log().entries()) inits += e.message == "Amplitude initialized";
+  for (auto& e : host().log().entries()) inits += e.message == "Amplitude initialized";
   EXPECT_EQ(inits, 1);
 }
 
 TEST_F(GameManagerTest, StartLevelRefusesWhatIsNotPaidAndChangesNothing) {
   Open("Scenes/Levels/Intro/1");
-  host_->log().Clear();
+  host().log().Clear();
   EXPECT_FALSE(gm().StartLevel(LevelId("Enemies/1")));
   EXPECT_FALSE(gm().StartLevel(LevelId("Test/1")));
   EXPECT_FALSE(gm().StartLevel(LevelId("Intro/3"))) << "no scene for it in this content";
-  EXPECT_TRUE(host_->log().Contains("Intro/3", LogKind::Warning));
-  host_->Step(1);
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/1.json");
+  EXPECT_TRUE(host().log().Contains("Intro/3", LogKind::Warning));
+  host().Step(1);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/1.json");
   EXPECT_EQ(gm().LevelId().ToString(), "Intro/1");
   EXPECT_FALSE(Prefs::HasKey("progress.level.current"));
 
   gm().OpenLevelsMenu(LevelGroup::Enemies);
   EXPECT_EQ(monitor()->ExitAction, ExitAction::Menu);
-  host_->Step(1);
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/1.json") << "a group that must be paid opens nothing";
+  host().Step(1);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/1.json") << "a group that must be paid opens nothing";
 
   EXPECT_TRUE(gm().StartLevel(LevelId("Intro/2")));
   EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/2") << "saved with the load request";
-  host_->Step(1);
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+  host().Step(1);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/2.json");
 }
 
 TEST_F(GameManagerTest, RestartsWaitAndReloadWhateverSceneIsActiveThen) {
@@ -132,7 +109,7 @@ TEST_F(GameManagerTest, RestartsWaitAndReloadWhateverSceneIsActiveThen) {
   gm().RestartLevel();
   EXPECT_EQ(first->ExitAction, ExitAction::Restart);
   EXPECT_EQ(monitor(), first) << "never within the call";
-  host_->Step(2);
+  host().Step(2);
   ASSERT_NE(monitor(), nullptr);
   EXPECT_NE(monitor(), first) << "the level was loaded again";
   EXPECT_EQ(monitor()->ExitAction, ExitAction::Unknown);
@@ -142,12 +119,12 @@ TEST_F(GameManagerTest, RestartsWaitAndReloadWhateverSceneIsActiveThen) {
   gm().GameOver(1.0f);
   EXPECT_EQ(second->State, LevelState::Failed);
   EXPECT_EQ(second->ExitAction, ExitAction::Restart);
-  host_->StepSeconds(0.5);
+  host().StepSeconds(0.5);
   EXPECT_EQ(monitor(), second);
   gm().OpenLevelGroupsMenu();
   EXPECT_EQ(second->ExitAction, ExitAction::GroupsMenu);
-  host_->StepSeconds(0.6);
-  EXPECT_EQ(Active(), "Assets/Scenes/LevelGroupsMenu.json") << "the menu, loaded again when the wait ended";
+  host().StepSeconds(0.6);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/LevelGroupsMenu.json") << "the menu, loaded again when the wait ended";
 }
 
 TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
@@ -159,7 +136,7 @@ TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
   EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 2);
 
   gm().RestartLevel();
-  host_->Step(2);
+  host().Step(2);
   SetStars(1);
   gm().CompleteLevel(0.5f);
   EXPECT_FALSE(monitor()->IncrementedStarsCount);
@@ -167,42 +144,42 @@ TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
   EXPECT_EQ(Prefs::GetString("progress.levels.passed"), "Intro/1;Intro/1");
   EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
   EXPECT_TRUE(gm().IsLevelPassed(LevelId("Intro/1")));
-  host_->StepSeconds(0.6);
-  EXPECT_TRUE(host_->log().Contains("Victory screen")) << "the victory step runs after the delay";
+  host().StepSeconds(0.6);
+  EXPECT_TRUE(host().log().Contains("Victory screen")) << "the victory step runs after the delay";
 
   gm().StartNextLevel();
-  host_->Step(1);
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/2.json");
+  host().Step(1);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/2.json");
 }
 
 TEST_F(GameManagerTest, AWonLevelWhoseSaveFailsIsKeptShownAsANoticeAndSavedLater) {
   Open("Scenes/Levels/Intro/1");
-  host_->log().Clear();
+  host().log().Clear();
   // The journal cannot be made beside the store (a read-only folder, to a
   // root user too): every write fails until that changes.
-  const std::filesystem::path journal = dir_ / "store.sqlite-journal";
+  const std::filesystem::path journal = dir() / "store.sqlite-journal";
   std::filesystem::create_directories(journal);
   SetStars(3);
   gm().CompleteLevel(0.5f);
-  host_->Step(2);
+  host().Step(2);
 
   // Logged with key and reason, kept in memory, and shown to the player.
-  EXPECT_TRUE(host_->log().Contains("player.stars.Intro/1")) << "the failed write names its key";
-  EXPECT_TRUE(host_->log().Contains("progress.levels.passed"));
+  EXPECT_TRUE(host().log().Contains("player.stars.Intro/1")) << "the failed write names its key";
+  EXPECT_TRUE(host().log().Contains("progress.levels.passed"));
   EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 3);
   EXPECT_TRUE(gm().IsLevelPassed(LevelId("Intro/1")));
   EXPECT_TRUE(Prefs::WritesFailing());
   auto* notice = gm().GetComponent<SaveNotice>();
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->shown());
-  GameObject* text = host_->runtime().Find("Save Notice Text");
+  GameObject* text = host().runtime().Find("Save Notice Text");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetComponent<Text>()->text, "Progress could not be saved");
   EXPECT_FALSE(text->GetComponent<Text>()->raycastTarget) << "the notice blocks nothing";
 
   // Once the folder can be written again, the notice's retry saves it all.
   std::filesystem::remove_all(journal);
-  host_->StepSeconds(SaveNotice::kRetrySeconds + 0.5);
+  host().StepSeconds(SaveNotice::kRetrySeconds + 0.5);
   EXPECT_FALSE(Prefs::WritesFailing());
   EXPECT_FALSE(notice->shown());
   Start();
@@ -214,8 +191,8 @@ TEST_F(GameManagerTest, TheNextLevelInAGroupNotBoughtIsRefusedOnTheVictoryScreen
   Open("Scenes/Levels/Intro/4");
   gm().StartNextLevel();  // Enemies/1: its group is not bought
   EXPECT_EQ(monitor()->ExitAction, ExitAction::NextLevel) << "set before the refusal";
-  host_->Step(2);
-  EXPECT_EQ(Active(), "Assets/Scenes/Levels/Intro/4.json") << "the player stays on the victory screen";
+  host().Step(2);
+  EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/4.json") << "the player stays on the victory screen";
   EXPECT_EQ(gm().LevelId().ToString(), "Intro/4");
   EXPECT_FALSE(Prefs::HasKey("progress.level.current"));
 }

@@ -7,7 +7,7 @@
 
 #include "ProgressFixture.h"
 #include "levels/Levels.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/StarsManager.h"
@@ -73,7 +73,7 @@ TEST_F(Paid, EnoughStarsOpenAGroupForGoodWithoutSpendingThem) {
   EXPECT_EQ(Prefs::GetString("progress.levelGroups.paid"), "Intro;Enemies");
 
   // The reload puts Intro in front of the stored list, Intro included.
-  Restart();
+  RestartGame();
   EXPECT_EQ(PaidLevelGroupsManager::Paid(), (Groups{LevelGroup::Intro, LevelGroup::Intro, LevelGroup::Enemies}));
   EXPECT_FALSE(PaidLevelGroupsManager::IsPaymentRequired(LevelGroup::Enemies));
   EXPECT_TRUE(PaidLevelGroupsManager::IsPaymentRequired(LevelGroup::VortexLand));
@@ -101,7 +101,7 @@ TEST_F(Paid, LevelsAreBoughtLikeGroups) {
   EXPECT_EQ(Prefs::GetString("progress.levels.paid"), "Test/2;Test/1");
   EXPECT_FALSE(PaidLevelsManager::IsPaymentRequired(test1));
 
-  Restart();
+  RestartGame();
   EXPECT_EQ(PaidLevelsManager::Paid(), (std::vector<LevelId>{LevelId("Test/2"), test1}));
   EXPECT_FALSE(PaidLevelsManager::IsPaymentRequired(test1));
 }

@@ -8,7 +8,7 @@
 
 #include "ProgressFixture.h"
 #include "levels/Levels.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
 #include "progress/PaidLevelsManager.h"
 #include "progress/StarsManager.h"
@@ -47,7 +47,7 @@ TEST_F(SavedGame, SaveRestartLoadGivesTheSameProgress) {
   EXPECT_EQ(Prefs::GetString("progress.levelGroups.paid"), "Intro;Enemies");
   EXPECT_EQ(Prefs::GetString("progress.levels.paid"), "Test/2");
 
-  Restart();
+  RestartGame();
   EXPECT_EQ(ProgressStore::LoadPassedLevels(), passed);
   EXPECT_EQ(ProgressStore::LoadCurrentLevel(std::nullopt), LevelId("Intro/4"));
   EXPECT_EQ(StarsManager::Get(), 6);
@@ -150,7 +150,7 @@ TEST_F(SavedGame, DamagedTextsKeepTheirGoodEntriesAndStayStoredUntilWrittenAgain
     SCOPED_TRACE(c.key);
     Prefs::DeleteAll();
     Prefs::SetString(c.key, c.stored);
-    Restart();  // the damage is found as the game starts
+    RestartGame();  // the damage is found as the game starts
 
     EXPECT_EQ(c.load(), c.loaded);
     const auto warnings = Warnings();
@@ -161,14 +161,14 @@ TEST_F(SavedGame, DamagedTextsKeepTheirGoodEntriesAndStayStoredUntilWrittenAgain
     }
     EXPECT_EQ(Prefs::GetString(c.key), c.stored);
 
-    Restart();  // still damaged, still reported, still kept
+    RestartGame();  // still damaged, still reported, still kept
     EXPECT_EQ(c.load(), c.loaded);
     EXPECT_EQ(Warnings().size(), c.badEntries.size());
     EXPECT_EQ(Prefs::GetString(c.key), c.stored);
 
     c.write();
     EXPECT_EQ(Prefs::GetString(c.key), c.rewritten);
-    Restart();
+    RestartGame();
     c.load();
     EXPECT_TRUE(Warnings().empty());
   }
@@ -179,7 +179,7 @@ TEST_F(SavedGame, AHugeDamagedListIsReportedBrieflyAndKept) {
   std::string stored = "Intro/1";
   while (stored.size() < 1200 * 1000) stored += ";intro/" + std::to_string(stored.size());
   Prefs::SetString("progress.levels.passed", stored);
-  Restart();
+  RestartGame();
   EXPECT_EQ(Names(ProgressStore::LoadPassedLevels()), std::vector<std::string>{"Intro/1"});
   const auto warnings = Warnings();
   ASSERT_FALSE(warnings.empty());
@@ -208,7 +208,7 @@ TEST_F(SavedGame, WipeLeavesAnEmptyStoreAndNothingInMemory) {
   EXPECT_EQ(Prefs::GetString("progress.levelGroups.paid"), "Intro;Test");
 
   Prefs::DeleteKey("progress.levelGroups.paid");
-  Restart();
+  RestartGame();
   EXPECT_FALSE(Prefs::HasKey("progress.level.current"));
   EXPECT_FALSE(Prefs::HasKey("player.stars.Intro/1"));
   EXPECT_FALSE(Prefs::HasKey("progress.levels.paid"));

@@ -4,7 +4,7 @@
 
 #include "ProgressFixture.h"
 #include "levels/Levels.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "progress/StarsManager.h"
 
 namespace wf::test {
@@ -63,7 +63,7 @@ TEST_F(Stars, TotalMatchesTheStoredKeysWhetherAskedBeforeOrAfterSaves) {
   EXPECT_EQ(StarsManager::Get(LevelId("Test/1")), 2);
   EXPECT_EQ(StarsManager::Get(), 6);
 
-  Restart();
+  RestartGame();
   EXPECT_EQ(StarsManager::Get(), 6);
   EXPECT_EQ(StarsManager::GetGroupStars(LevelGroup::Intro), 3);
   EXPECT_EQ(StarsManager::GetGroupStars(LevelGroup::Enemies), 2);

@@ -18,47 +18,34 @@
 #include "platform/render/Camera.h"
 #include "progress/ProgressStore.h"
 #include "resources/Tank.h"
-#include "tests/GameTestSupport.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CollectingTest : public ::testing::Test {
+class CollectingTest : public test::GameTest {
 protected:
   void SetUp() override {
     // The Victory level under a level path, with the game's templates.
-    root_ = fs::temp_directory_path() / ("wf_collecting_" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_ / "Assets/Scenes/Levels/Intro");
-    fs::copy_file(fs::path(WF_TEST_DATA) / "content/Assets/Scenes/Victory.json",
-                  root_ / "Assets/Scenes/Levels/Intro/2.json");
-    fs::create_directory_symlink(fs::path(WF_SOURCE_ROOT) / "Assets/Prefabs", root_ / "Assets/Prefabs");
-    ProgressStore::ResetCaches();
     HeadlessHost::Options o;
-    o.contentRoot = root_.string();
-    host_ = std::make_unique<HeadlessHost>(o);
-    std::string err;
-    ASSERT_TRUE(host_->LoadScene("Scenes/Levels/Intro/2", &err)) << err;
-    host_->StepSeconds(1);  // the fuel tank's fill at load has flown its drop
+    o.contentRoot =
+        MakeContent({{fs::path(WF_TEST_DATA) / "content/Assets/Scenes/Victory.json", "Levels/Intro/2.json"}});
+    StartGame(o);
+    Open("Scenes/Levels/Intro/2", 0);
+    host().StepSeconds(1);  // the fuel tank's fill at load has flown its drop
     ASSERT_TRUE(Flights("FuelCollecting", "Drop").empty());
   }
-  void TearDown() override {
-    host_.reset();
-    ProgressStore::ResetCaches();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   GameObject* Obj(const std::string& name) {
-    for (auto& go : host_->runtime().objects())
+    for (auto& go : host().runtime().objects())
       if (go->name == name && !go->destroyed()) return go.get();
     return nullptr;
   }
   /// The flights under way: their sprites, in the order they started.
   std::vector<GameObject*> Flights(const char* templateName, const char* sprite) {
     std::vector<GameObject*> out;
-    for (auto& go : host_->runtime().objects())
+    for (auto& go : host().runtime().objects())
       if (go->name == templateName && !go->destroyed()) out.push_back(&go->transform().Find(sprite)->gameObject());
     return out;
   }
@@ -67,10 +54,6 @@ protected:
   // A sprite's last position before it lands lies this close (pixels) to its
   // target; the slots are 70 px apart and the moved icon 360 px away.
   static constexpr float kNear = 10;
-
-  fs::path root_;
-  test::QuietGame quiet_;  // before the host: outlives it
-  std::unique_ptr<HeadlessHost> host_;
 };
 
 TEST_F(CollectingTest, StarsFlyToTheSlotsTheyReservedAndTheRowCountsLandings) {
@@ -79,7 +62,7 @@ TEST_F(CollectingTest, StarsFlyToTheSlotsTheyReservedAndTheRowCountsLandings) {
   Vector3 slot1 = Obj("Empty 1")->transform().position(), slot2 = Obj("Empty 2")->transform().position();
 
   stars->Add(1, true);
-  host_->Step(10);  // the second gain comes while the first star is still on its way
+  host().Step(10);  // the second gain comes while the first star is still on its way
   stars->Add(1, true);
   std::vector<GameObject*> sprites = Flights("StarsCollecting", "Star");
   ASSERT_EQ(sprites.size(), 2u);
@@ -95,14 +78,14 @@ TEST_F(CollectingTest, StarsFlyToTheSlotsTheyReservedAndTheRowCountsLandings) {
     for (size_t i = 0; i < 2; ++i)
       if (alive[i]) last[i] = alive[i]->transform().position();
     bool flying[2] = {static_cast<bool>(alive[0]), static_cast<bool>(alive[1])};
-    host_->Step(1);
+    host().Step(1);
     for (size_t i = 0; i < 2; ++i)
       if (flying[i] && !alive[i]) valueAtLanding.push_back(hud->Value());
   }
   EXPECT_LT(Distance(last[0], slot1), kNear) << "the first star goes to slot 1";
   EXPECT_LT(Distance(last[1], slot2), kNear) << "the second, started before the first landed, to slot 2";
   EXPECT_EQ(valueAtLanding, (std::vector<int>{1, 2})) << "one more landed star at each landing";
-  host_->Step(1);  // the row redraws from its feeder
+  host().Step(1);  // the row redraws from its feeder
   EXPECT_TRUE(Obj("Full 1")->activeSelf());
   EXPECT_TRUE(Obj("Full 2")->activeSelf());
   EXPECT_FALSE(Obj("Full 3")->activeSelf());
@@ -123,7 +106,7 @@ TEST_F(CollectingTest, FuelFliesFromTheShipWhereverTheCameraIsToWhereTheIconWasA
   Vector3 last;
   for (int frame = 0; frame < 60 && sprite; ++frame) {
     last = sprite->transform().position();
-    host_->Step(1);
+    host().Step(1);
   }
   EXPECT_FALSE(sprite) << "the animation ends with its flight";
   EXPECT_TRUE(Flights("FuelCollecting", "Drop").empty());
@@ -133,9 +116,9 @@ TEST_F(CollectingTest, FuelFliesFromTheShipWhereverTheCameraIsToWhereTheIconWasA
 TEST_F(CollectingTest, AFlightWithNowhereToGoIsReportedAndLeavesNothingBehind) {
   FindWithTag("FuelBarIcon")->SetActive(false);
   FindPlayerTank(UnitType::Fuel)->Add(5, true);
-  host_->Step(1);
+  host().Step(1);
   EXPECT_TRUE(Flights("FuelCollecting", "Drop").empty());
-  EXPECT_TRUE(host_->log().Contains("FuelBarIcon", LogKind::Warning));
+  EXPECT_TRUE(host().log().Contains("FuelBarIcon", LogKind::Warning));
 }
 
 }  // namespace

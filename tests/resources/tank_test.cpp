@@ -53,7 +53,9 @@ protected:
       }
     return out;
   }
-  Tank& PickupTank(int index) { return *host.runtime().Find("Pickup")->GetComponents<Tank>()[index]; }
+  Tank& PickupTank(int index) {
+    return *host.runtime().Find("Pickup")->GetComponents<Tank>()[static_cast<size_t>(index)];
+  }
 
   HeadlessHost host{[] {
     HeadlessHost::Options o;

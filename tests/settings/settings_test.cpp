@@ -11,8 +11,8 @@
 #include "platform/host/Hosts.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPanel.h"
-#include "tests/GameTestSupport.h"
 #include "tests/menus/MenusFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace wf {
 namespace {
@@ -261,7 +261,9 @@ TEST_F(SettingsMenus, TheGroupsMenuShowsThePlayersTotalOfStars) {
 
 // The first start: the question comes before the first level when a player
 // is there to answer; the answer is kept, so it is asked once.
-TEST(Consent, TheFirstStartAsksBeforeTheFirstLevelAndOnlyOnce) {
+using Consent = test::GameTest;
+
+TEST_F(Consent, TheFirstStartAsksBeforeTheFirstLevelAndOnlyOnce) {
   struct Case {
     const char* name;
     bool asksPlayer;
@@ -274,17 +276,13 @@ TEST(Consent, TheFirstStartAsksBeforeTheFirstLevelAndOnlyOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::QuietGame quiet;
-    const std::string store =
-        (std::filesystem::temp_directory_path() / ("wf_consent_" + std::to_string(std::random_device{}()))).string();
+    test::QuietGame quiet;  // each case starts from the answer not given
     for (int start = 0; start < 2; ++start) {
       SCOPED_TRACE(start == 0 ? "first start" : "second start");
-      ProgressStore::ResetCaches();
       HeadlessHost::Options o;
       o.contentRoot = WF_SOURCE_ROOT;
-      o.storePath = store;
       o.asksPlayer = c.asksPlayer;
-      HeadlessHost host(o);
+      HeadlessHost& host = StartGame(o);
       std::string err;
       ASSERT_TRUE(host.LoadScene("Main", &err)) << err;
       host.Step(2);
@@ -311,7 +309,7 @@ TEST(Consent, TheFirstStartAsksBeforeTheFirstLevelAndOnlyOnce) {
       EXPECT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/Intro/1.json");
       EXPECT_EQ(Prefs::GetString(Settings::kAnalyticsKey), c.stored);
     }
-    std::filesystem::remove(store);
+    EraseStore();
   }
 }
 

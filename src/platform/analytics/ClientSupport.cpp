@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/host/Hosts.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/store/Store.h"
 
 namespace wf::analytics_detail {

@@ -62,7 +62,7 @@ EventUploader::~EventUploader() {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    stop_.Raise();  // also wakes a request in flight, which ends at once
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -233,14 +233,14 @@ void EventUploader::Queue(LogKind kind, std::string message) {
 
 void EventUploader::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_) {
+  while (!stop_.Raised()) {
     if ((!pending_ && !flushWanted_) || !UploadAllowed()) {
-      wake_.wait(lock, [&] { return stop_ || ((pending_ || flushWanted_) && UploadAllowed()); });
+      wake_.wait(lock, [&] { return stop_.Raised() || ((pending_ || flushWanted_) && UploadAllowed()); });
       continue;
     }
     if (!flushWanted_ && Clock::now() < dueAt_) {
       const Clock::time_point due = dueAt_;
-      wake_.wait_until(lock, due, [&] { return stop_ || flushWanted_ || dueAt_ != due; });
+      wake_.wait_until(lock, due, [&] { return stop_.Raised() || flushWanted_ || dueAt_ != due; });
       continue;
     }
     Attempt(lock);
@@ -274,7 +274,7 @@ void EventUploader::PumpUpload() {
   std::vector<OutboxRow> rows;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!started_ || inFlight_ || stop_) return;
+    if (!started_ || inFlight_ || stop_.Raised()) return;
     if (!pending_ && !flushWanted_) return;
     if (!flushWanted_ && Clock::now() < dueAt_) return;
     if (!TakeBatch(rows)) return;
@@ -324,7 +324,7 @@ void EventUploader::Settle(const std::vector<OutboxRow>& rows, const HttpResult&
                            std::vector<std::string>& warnings) {
   const int64_t lastId = rows.back().id;
   for (std::string& warning : warnings) Queue(LogKind::Warning, std::move(warning));
-  if (stop_) return;  // the request was abandoned; the rows stay for the next run
+  if (stop_.Raised()) return;  // the request was abandoned; the rows stay for the next run
   ++attempts_;
   const bool refused = result.status == 400 || result.status == 413;
   if (result.Ok()) {

@@ -154,7 +154,7 @@ private:
   std::unique_ptr<Outbox> worker_;  // null for an outbox in memory (one connection)
   std::vector<LogEntry> lines_;
   std::string deviceId_;
-  std::atomic<bool> stop_{false};
+  AbortSignal stop_;
   bool started_ = false;
   bool pending_ = false;  // the outbox may hold rows
   bool flushWanted_ = false;

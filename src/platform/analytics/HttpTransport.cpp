@@ -4,9 +4,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace wf {
 namespace {
@@ -52,10 +57,18 @@ struct CurlApi {
   decltype(&curl_global_cleanup) global_cleanup = nullptr;
   decltype(&curl_easy_init) easy_init = nullptr;
   decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_perform) easy_perform = nullptr;
   decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&curl_easy_strerror) easy_strerror = nullptr;
   decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_strerror) multi_strerror = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
   decltype(&curl_slist_append) slist_append = nullptr;
   decltype(&curl_slist_free_all) slist_free_all = nullptr;
   decltype(&curl_url) url = nullptr;
@@ -67,12 +80,34 @@ struct CurlApi {
   std::string error;
 };
 
-// Requests under way, and whether libcurl was let go at exit. The exit-time
-// cleanup runs only while no request is under way (one still running at exit
-// keeps libcurl as it is), and any request after it is refused.
+// The TLS library under libcurl (OpenSSL), when it is that one. Left to
+// itself it frees everything from an atexit handler of its own, which runs
+// before the analytics clients' destructors end their upload threads: a
+// request still under way then crashes in freed state, and every upload
+// thread's own TLS state is lost (a leak report in a sanitized run). So its
+// handler is turned off, each request lets go of its thread's TLS state when
+// it ends, and the exit-time cleanup below frees the library once no request
+// is under way.
+struct TlsApi {
+  int (*init_crypto)(uint64_t, const void*) = nullptr;
+  void (*cleanup)() = nullptr;
+  void (*thread_stop)() = nullptr;
+};
+constexpr uint64_t kTlsInitNoAtexit = 0x00080000;  // OPENSSL_INIT_NO_ATEXIT
+
+// Longest wait at exit for requests under way to notice the end (they are
+// woken at once; one in the middle of loading certificates finishes that).
+constexpr auto kExitWait = std::chrono::milliseconds(500);
+
+// Requests under way, their multi handles (to wake them), and whether libcurl
+// was let go at exit. The exit-time cleanup ends the requests under way, waits
+// a moment for them, and frees libcurl and the TLS library only once none is
+// left (else both stay as they are); any request after it is refused.
 std::mutex gUseMutex;
+std::condition_variable gIdle;
 int gInFlight = 0;
-bool gClosed = false;
+std::set<CURLM*> gWaiting;
+std::atomic<bool> gClosed{false};
 
 struct InFlight {
   bool ok = false;
@@ -85,10 +120,16 @@ struct InFlight {
     if (!ok) return;
     std::lock_guard<std::mutex> lock(gUseMutex);
     --gInFlight;
+    gIdle.notify_all();
   }
   InFlight(const InFlight&) = delete;
   InFlight& operator=(const InFlight&) = delete;
 };
+
+TlsApi& Tls() {
+  static TlsApi tls;
+  return tls;
+}
 
 const CurlApi& Curl() {
   static CurlApi api;
@@ -109,10 +150,18 @@ const CurlApi& Curl() {
     bind(api.global_cleanup, "curl_global_cleanup");
     bind(api.easy_init, "curl_easy_init");
     bind(api.easy_setopt, "curl_easy_setopt");
-    bind(api.easy_perform, "curl_easy_perform");
     bind(api.easy_getinfo, "curl_easy_getinfo");
     bind(api.easy_strerror, "curl_easy_strerror");
     bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_poll, "curl_multi_poll");
+    bind(api.multi_wakeup, "curl_multi_wakeup");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_strerror, "curl_multi_strerror");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
     bind(api.slist_append, "curl_slist_append");
     bind(api.slist_free_all, "curl_slist_free_all");
     bind(api.url, "curl_url");
@@ -124,24 +173,38 @@ const CurlApi& Curl() {
       api.error = "libcurl lacks functions the game needs";
       return;
     }
+    // Found through libcurl's own dependencies; all three or none.
+    TlsApi& tls = Tls();
+    tls.init_crypto = reinterpret_cast<decltype(tls.init_crypto)>(dlsym(lib, "OPENSSL_init_crypto"));
+    tls.cleanup = reinterpret_cast<decltype(tls.cleanup)>(dlsym(lib, "OPENSSL_cleanup"));
+    tls.thread_stop = reinterpret_cast<decltype(tls.thread_stop)>(dlsym(lib, "OPENSSL_thread_stop"));
+    if (tls.init_crypto == nullptr || tls.cleanup == nullptr || tls.thread_stop == nullptr) tls = TlsApi{};
+    // Before libcurl starts it: the first start decides whether it keeps its
+    // own exit handler (when something in the process started it before, that
+    // one's choice stands, and so does its handler, which then runs late
+    // enough).
+    if (tls.init_crypto != nullptr) tls.init_crypto(kTlsInitNoAtexit, nullptr);
     // Once per process, before any other libcurl call (guarded by the once flag).
     if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       api.error = "libcurl cannot be initialised";
       return;
     }
-    // At exit libcurl and the TLS library under it let go of what they hold,
-    // unless a request is still under way then.
+    // Registered after the game's analytics clients were made, so it runs
+    // before their destructors: requests under way are ended here, and their
+    // threads, joined later, no longer hold anything of libcurl's or the TLS
+    // library's.
     std::atexit([] {
-      std::lock_guard<std::mutex> lock(gUseMutex);
-      if (gInFlight > 0) return;
+      std::unique_lock<std::mutex> lock(gUseMutex);
       gClosed = true;
+      for (CURLM* multi : gWaiting) api.multi_wakeup(multi);
+      if (!gIdle.wait_for(lock, kExitWait, [] { return gInFlight == 0; })) return;
       api.global_cleanup();
+      if (Tls().cleanup != nullptr) Tls().cleanup();
     });
     // The TLS library kept per-thread state of its start-up on this thread,
     // which is not the one it lives on afterwards: let it go now (what later
     // calls need is made again and freed when the thread ends).
-    using ThreadStop = void (*)();
-    if (auto stop = reinterpret_cast<ThreadStop>(dlsym(lib, "OPENSSL_thread_stop"))) stop();
+    if (tls.thread_stop != nullptr) tls.thread_stop();
   });
   return api;
 }
@@ -173,9 +236,55 @@ bool CurlAllows(const CurlApi& api, const std::string& url) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-int CheckAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* abort = static_cast<const std::atomic<bool>*>(flag);
-  return abort != nullptr && abort->load() ? 1 : 0;
+// Runs one prepared easy handle to its end through a multi handle of its own,
+// so that the wait for the network can be cut short: `abort`'s Raise wakes
+// curl_multi_poll at once. Empty when the transfer ended (its code in `rc`),
+// else why it did not.
+std::string RunTransfer(const CurlApi& api, CURL* curl, const AbortSignal* abort, CURLcode& rc) {
+  CURLM* multi = api.multi_init();
+  if (multi == nullptr) return "cannot start libcurl";
+  {
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    gWaiting.insert(multi);
+  }
+  std::string error;
+  if (const CURLMcode added = api.multi_add_handle(multi, curl); added != CURLM_OK) {
+    error = api.multi_strerror(added);
+  } else {
+    {
+      // Gone before the multi handle is: Raise never wakes a freed handle.
+      const AbortSignal::Listener listener(abort, [&api, multi] { api.multi_wakeup(multi); });
+      while (true) {
+        int running = 0;
+        CURLMcode mc = api.multi_perform(multi, &running);
+        if (mc == CURLM_OK && running == 0) {
+          int left = 0;
+          rc = CURLE_GOT_NOTHING;
+          while (CURLMsg* msg = api.multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) rc = msg->data.result;
+          }
+          break;
+        }
+        if ((abort != nullptr && abort->Raised()) || gClosed) {
+          error = "abandoned: the game is ending";
+          break;
+        }
+        // libcurl shortens the wait to its own next timeout (connect, request).
+        if (mc == CURLM_OK) mc = api.multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK) {
+          error = api.multi_strerror(mc);
+          break;
+        }
+      }
+    }
+    api.multi_remove_handle(multi, curl);
+  }
+  {
+    std::lock_guard<std::mutex> lock(gUseMutex);
+    gWaiting.erase(multi);
+  }
+  api.multi_cleanup(multi);
+  return error;
 }
 
 }  // namespace
@@ -189,8 +298,10 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  for (unsigned char c : url)
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c <= ' ' || c >= 0x7f || c == '\\') return refuse("not a URL");
+  }
   const size_t colon = url.find("://");
   if (colon == std::string::npos || colon == 0) return refuse("not a URL");
   const std::string scheme = Lower(url.substr(0, colon));
@@ -239,6 +350,13 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
     result.error = "libcurl is closed: the game is ending";
     return result;
   }
+  // Ends before inFlight does: a thread between requests holds nothing of
+  // the TLS library's, so the exit-time cleanup may free it all.
+  struct ThreadTlsRelease {
+    ~ThreadTlsRelease() {
+      if (Tls().thread_stop != nullptr) Tls().thread_stop();
+    }
+  } const releaseTls;
   if (!CurlAllows(api, request.url)) {
     result.error = "refused URL: libcurl reads it differently";
     return result;
@@ -268,14 +386,12 @@ HttpResult CurlTransport::Post(const HttpRequest& request) {
   if (request.timeoutSeconds > 0) {
     api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
   }
-  if (request.abort != nullptr) {
-    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbort);
-    api.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abort));
-  }
 
-  const CURLcode rc = api.easy_perform(curl);
-  if (rc == CURLE_OK) {
+  CURLcode rc = CURLE_OK;
+  const std::string stopped = RunTransfer(api, curl, request.abort, rc);
+  if (!stopped.empty()) {
+    result.error = stopped;
+  } else if (rc == CURLE_OK) {
     long status = 0;
     api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);

@@ -5,12 +5,71 @@
 // machine (loopback), which is what tests use.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wf {
+
+/// Raised once, it abandons the requests that carry it (the uploader's
+/// shutdown). A transport that waits on the network keeps a Listener while it
+/// waits, whose `wake` Raise calls, so the wait ends at once rather than at the
+/// transport's next look at the flag.
+class AbortSignal {
+public:
+  AbortSignal() = default;
+  AbortSignal(const AbortSignal&) = delete;
+  AbortSignal& operator=(const AbortSignal&) = delete;
+
+  bool Raised() const { return raised_.load(std::memory_order_acquire); }
+  /// Sets the signal and wakes every listener; later calls do nothing more.
+  void Raise() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (raised_.exchange(true, std::memory_order_acq_rel)) return;
+    for (auto& listener : listeners_) listener.second();
+  }
+
+  /// While it lives, Raise calls `wake` (from the raising thread, so it must
+  /// be quick and thread-safe). A null signal makes an empty listener. Look at
+  /// Raised() after making it: a Raise before it is not told to `wake`.
+  class Listener {
+  public:
+    Listener(const AbortSignal* signal, std::function<void()> wake) : signal_(signal) {
+      if (signal_ == nullptr) return;
+      std::lock_guard<std::mutex> lock(signal_->mutex_);
+      id_ = ++signal_->lastId_;
+      signal_->listeners_.emplace_back(id_, std::move(wake));
+    }
+    ~Listener() {
+      if (signal_ == nullptr) return;
+      std::lock_guard<std::mutex> lock(signal_->mutex_);
+      auto& all = signal_->listeners_;
+      for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->first == id_) {
+          all.erase(it);
+          break;
+        }
+      }
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+  private:
+    const AbortSignal* signal_;
+    uint64_t id_ = 0;
+  };
+
+private:
+  std::atomic<bool> raised_{false};
+  // Listeners are added through a const signal: the request only reads it.
+  mutable std::mutex mutex_;
+  mutable uint64_t lastId_ = 0;
+  mutable std::vector<std::pair<uint64_t, std::function<void()>>> listeners_;
+};
 
 struct HttpRequest {
   std::string url;
@@ -19,8 +78,8 @@ struct HttpRequest {
   std::string body;
   /// Longest time the whole request may take, seconds; 0 for no limit.
   double timeoutSeconds = 30;
-  /// When set and it turns true, a request in flight is abandoned (shutdown).
-  const std::atomic<bool>* abort = nullptr;
+  /// When set and raised, a request in flight is abandoned at once (shutdown).
+  const AbortSignal* abort = nullptr;
 };
 
 struct HttpResult {
@@ -57,7 +116,9 @@ bool IsAllowedUploadUrl(const std::string& url, std::string* why = nullptr);
 std::shared_ptr<IHttpTransport> DefaultHttpTransport();
 
 /// The real transport over libcurl: certificates and host names verified, no
-/// redirects followed, connection timeout 10 s. libcurl is loaded and
+/// redirects followed, connection timeout 10 s. A request in flight ends as
+/// soon as its abort signal is raised (it waits through libcurl's multi
+/// interface, which the signal wakes). libcurl is loaded and
 /// initialised on the first Post of the process, not before; when it cannot
 /// be loaded, every Post fails with the reason.
 class CurlTransport final : public IHttpTransport {

@@ -62,8 +62,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "platform/host/Runtime.h"
 #include "platform/scene/FieldsFwd.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
 

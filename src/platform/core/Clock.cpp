@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/host/Runtime.h"
+#include "platform/core/World.h"
 
 namespace wf {
 
@@ -44,8 +44,8 @@ int RandomSource::Range(int lo, int hi) {
 
 static RandomSource& Src() {
   static RandomSource fallback;
-  Runtime* rt = Runtime::Current();
-  return rt ? rt->random() : fallback;
+  World* w = World::Current();
+  return w ? w->random() : fallback;
 }
 float Random::value() { return Src().Value(); }
 float Random::Range(float lo, float hi) { return Src().Range(lo, hi); }

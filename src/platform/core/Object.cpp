@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/host/Runtime.h"
+#include "platform/core/World.h"
 
 namespace wf {
 
@@ -107,7 +107,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(wr);
   }
   Touch();
-  if (owner_->runtime_) owner_->runtime_->OnParentChanged(*owner_);
+  if (owner_->world_) owner_->world_->OnParentChanged(*owner_);
 }
 
 void Transform::SetAsLastSibling() {
@@ -151,16 +151,16 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  if (owner_ && owner_->runtime_) owner_->runtime_->OnComponentEnabledChanged(*this);
+  if (owner_ && owner_->world_) owner_->world_->OnComponentEnabledChanged(*this);
 }
 
 void Component::StartCoroutine(Routine r) {
-  Runtime* rt = owner_ ? owner_->runtime_ : nullptr;
+  World* rt = owner_ ? owner_->world_ : nullptr;
   assert(rt && "a routine needs a live object");
   if (rt) rt->StartRoutine(*this, std::move(r));
 }
 void Component::StopAllCoroutines() {
-  if (owner_ && owner_->runtime_) owner_->runtime_->StopRoutines(this);
+  if (owner_ && owner_->world_) owner_->world_->StopRoutines(this);
 }
 
 // ---- GameObject --------------------------------------------------------------
@@ -179,13 +179,13 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
   components_.push_back(c);
-  if (runtime_) runtime_->OnComponentAttached(*c);
+  if (world_) world_->OnComponentAttached(*c);
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (runtime_) runtime_->OnActiveChanged(*this);
+  if (world_) world_->OnActiveChanged(*this);
   else {
     bool parentActive = !transform_.parent_ || transform_.parent_->owner_->activeInHierarchy_;
     activeInHierarchy_ = parentActive && activeSelf_;

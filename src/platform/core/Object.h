@@ -33,6 +33,7 @@ class Component;
 class Collider2D;
 class Scene;
 class Runtime;
+class World;
 
 /// A checked reference to an object or component: reads as null once the target
 /// is destroyed, so a stale reference is detectable instead of a crash.
@@ -247,7 +248,9 @@ public:
 
   Scene* scene() const { return scene_; }
   /// The runtime the object lives in; null while it is built off-line.
-  Runtime* runtime() const { return runtime_; }
+  World* world() const { return world_; }
+  /// The same as the runtime (the one kind of world); defined with it.
+  Runtime* runtime() const;
   /// Unique for the run; never reused.
   uint64_t id() const { return id_; }
   bool destroyed() const { return destroyed_; }
@@ -316,7 +319,7 @@ private:
   Transform transform_;
   std::vector<std::shared_ptr<Component>> components_;
   Scene* scene_ = nullptr;
-  Runtime* runtime_ = nullptr;  // set once the object is live in a runtime
+  World* world_ = nullptr;  // set once the object is live in a runtime
   uint64_t id_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "platform/audio/Audio.h"
+#include "platform/host/Draw.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Draw.h"
 #include "platform/scene/Fields.h"
 #include "platform/store/Store.h"
 
@@ -36,14 +36,6 @@ std::string FindContentRoot() {
       if (fs::is_directory(p / "Assets" / "Scenes", ec)) return p.string();
   }
   return WF_SOURCE_ROOT;
-}
-
-std::string DefaultStorePath() {
-  char* pref = SDL_GetPrefPath("Wellflight", "Wellflight");
-  if (!pref) return "store.sqlite";
-  std::string p = std::string(pref) + "store.sqlite";
-  SDL_free(pref);
-  return p;
 }
 
 namespace {

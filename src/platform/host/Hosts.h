@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/host/InputScript.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 
@@ -126,8 +126,5 @@ private:
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };
-
-/// The default store file: "store.sqlite" in SDL's per-user prefs folder.
-std::string DefaultStorePath();
 
 }  // namespace wf

@@ -63,7 +63,7 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
   json doc;
   // Where the parser is: "events[3].x" when a number there does not fit.
   std::vector<std::pair<std::string, int64_t>> trail;  // key, or list index (-1 for objects)
-  auto where = [&] {
+  auto position = [&] {
     std::string w;
     for (auto& [key, index] : trail) {
       if (w.size() > 60) {
@@ -90,14 +90,13 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
   if (!parsed) try {
       doc = json::parse(
           text,
-          [&](int, json::parse_event_t e, json& parsed) {
+          [&](int, json::parse_event_t e, json& value) {
             using E = json::parse_event_t;
             if (e == E::object_start || e == E::array_start) {
               if (trail.size() >= kMaxDepth) throw TooDeep{};
               trail.push_back({std::string(), e == E::array_start ? 0 : -1});
             } else if (e == E::key) {
-              if (!trail.empty())
-                trail.back().first = parsed.is_string() ? parsed.get<std::string>().substr(0, 40) : "";
+              if (!trail.empty()) trail.back().first = value.is_string() ? value.get<std::string>().substr(0, 40) : "";
             } else if (e == E::value) {
               next();
             } else {
@@ -108,10 +107,10 @@ bool InputScript::Parse(const std::string& text, const std::string& file, InputS
           },
           true, true);
     } catch (const TooDeep&) {
-      error = file + where() + ": lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
+      error = file + position() + ": lists and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
       return false;
     } catch (const json::out_of_range& e) {
-      error = file + where() + ": number out of range: " + std::string(e.what()).substr(0, 200);
+      error = file + position() + ": number out of range: " + std::string(e.what()).substr(0, 200);
       return false;
     } catch (const json::exception& e) {
       error = file + ": not valid JSON: " + std::string(e.what()).substr(0, 300);
@@ -218,7 +217,7 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
 std::string InputScript::ToJson() const {
   using nlohmann::json;
   json doc;
-  json events = json::array();
+  json list = json::array();
   for (auto& [frame, e] : this->events) {
     json j;
     j["frame"] = frame;
@@ -227,7 +226,7 @@ std::string InputScript::ToJson() const {
     if (e.kind == PointerEvent::Kind::KeyDown) {
       for (auto& k : kKeys)
         if (k.key == e.key) j["key"] = k.name;
-      events.push_back(j);
+      list.push_back(j);
       continue;
     }
     j["x"] = e.position.x;
@@ -235,9 +234,9 @@ std::string InputScript::ToJson() const {
     if (e.kind == PointerEvent::Kind::TouchDown || e.kind == PointerEvent::Kind::TouchMove ||
         e.kind == PointerEvent::Kind::TouchUp)
       j["finger"] = e.fingerId;
-    events.push_back(j);
+    list.push_back(j);
   }
-  doc["events"] = events;
+  doc["events"] = list;
   if (!frameTimes.empty()) doc["frameTimes"] = frameTimes;
   return doc.dump(1);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host/Runtime.h"
+#include "platform/core/World.h"
 
 namespace wf {
 
@@ -104,9 +104,10 @@ bool InputState::keyDown(KeyCode key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 
+// The input of the current runtime, which lends it to its world.
 static const InputState* Current() {
-  Runtime* rt = Runtime::Current();
-  return rt ? &rt->input() : nullptr;
+  World* w = World::Current();
+  return w ? w->service<InputState>() : nullptr;
 }
 
 bool Input::GetMouseButtonDown(int button) {

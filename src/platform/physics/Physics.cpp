@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/core/World.h"
 
 namespace wf {
 
@@ -89,7 +89,7 @@ struct TriggerEvent {
 };
 
 struct PhysicsWorld::Impl : b2ContactListener {
-  explicit Impl(Runtime& rt) : runtime(rt), world(b2Vec2(0, -9.81f)) {
+  Impl() : world(b2Vec2(0, -9.81f)) {
     world.SetContactListener(this);
     events.reserve(256);
     bodies.reserve(256);
@@ -144,14 +144,13 @@ struct PhysicsWorld::Impl : b2ContactListener {
     events.clear();
   }
 
-  Runtime& runtime;
   b2World world;
   std::vector<TriggerEvent> events;
   std::vector<Rigidbody2D*> bodies;          // rigid bodies with a Box2D body
   std::vector<Collider2D*> staticColliders;  // colliders with a static body of their own
 };
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(std::optional<Vector2> g) { impl_->world.SetGravity(B2(g.value_or(Vector2(0, -9.81f)))); }
@@ -210,9 +209,10 @@ void PhysicsWorld::Step(float dt) {
 // The physics world of the component's own runtime: with several runtimes
 // alive (two hosts in one test), a body must go back to the world it came from.
 static PhysicsWorld::Impl* WorldOf(const Component& c) {
-  Runtime* rt = c.gameObject().runtime();
-  if (!rt) rt = Runtime::Current();
-  return rt ? &rt->physics().impl() : nullptr;
+  World* w = c.gameObject().world();
+  if (!w) w = World::Current();
+  PhysicsWorld* physics = w ? w->service<PhysicsWorld>() : nullptr;
+  return physics ? &physics->impl() : nullptr;
 }
 
 void Rigidbody2D::ReportBadValue(const std::string& what) {

@@ -25,7 +25,6 @@ struct b2Fixture;
 
 namespace wf {
 
-class Runtime;
 class Rigidbody2D;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
@@ -35,7 +34,7 @@ enum class ForceMode2D { Force, Impulse };
 /// The Box2D world of one runtime.
 class PhysicsWorld {
 public:
-  explicit PhysicsWorld(Runtime& runtime);
+  PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -1,6 +1,6 @@
 #include "platform/render/Camera.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

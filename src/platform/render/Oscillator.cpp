@@ -1,6 +1,6 @@
 #include "platform/render/Oscillator.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

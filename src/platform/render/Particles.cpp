@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/core/Clock.h"
-#include "platform/host/Runtime.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -1,4 +1,5 @@
 // Scene-file names of the drawing module's component types.
+#include "platform/render/Camera.h"
 #include "platform/render/Oscillator.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderers.h"
@@ -10,6 +11,7 @@ namespace wf {
 
 void RegisterRenderTypes() {
   auto& r = ComponentRegistry::Global();
+  r.Register<Camera>("Camera");
   r.Register<SpriteRenderer>("SpriteRenderer");
   r.Register<LineRenderer>("LineRenderer");
   r.Register<TrailRenderer>("TrailRenderer");

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/TextRaster.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

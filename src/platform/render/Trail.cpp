@@ -1,6 +1,6 @@
 #include "platform/render/Trail.h"
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

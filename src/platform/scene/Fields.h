@@ -488,7 +488,8 @@ private:
   bool registeringEngine_ = false;
 };
 
-/// Registers the engine's own component types (physics, camera, drawing).
+/// Registers the engine's own component types (physics, camera, drawing...).
+/// Defined with the hosts, which sit above every engine module.
 void RegisterPlatformTypes();
 
 }  // namespace wf

@@ -1,6 +1,5 @@
-// The engine's component types, as scene files name them.
+// Scene-file names of the physics module's component types.
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
@@ -8,31 +7,14 @@ namespace wf {
 template <> struct EnumNames<RigidbodyType2D> { static constexpr std::array names{"Dynamic", "Kinematic", "Static"}; };
 template <> struct EnumNames<RigidbodyInterpolation2D> { static constexpr std::array names{"None", "Interpolate"}; };
 
-// Each engine module registers its own types in its Register.cpp.
-void RegisterRenderTypes();
-void RegisterUiTypes();
-void RegisterTweenTypes();
-void RegisterAnimTypes();
-void RegisterPathTypes();
-void RegisterRigTypes();
-void RegisterHapticsTypes();
-
-void RegisterPlatformTypes() {
+// The physics module's types: their scene-file forms need the field codecs,
+// which sit above physics.
+void RegisterPhysicsTypes() {
   auto& r = ComponentRegistry::Global();
-  // Everything registered from here is one of the engine's own components.
-  ComponentRegistry::EngineScope engine(r);
   r.Register<Rigidbody2D>("Rigidbody2D");
   r.Register<CircleCollider2D>("CircleCollider2D");
   r.Register<BoxCollider2D>("BoxCollider2D");
   r.Register<PolygonCollider2D>("PolygonCollider2D");
-  r.Register<Camera>("Camera");
-  RegisterRenderTypes();
-  RegisterUiTypes();
-  RegisterTweenTypes();
-  RegisterAnimTypes();
-  RegisterPathTypes();
-  RegisterRigTypes();
-  RegisterHapticsTypes();
 }
 
 }  // namespace wf

@@ -7,7 +7,7 @@
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -85,8 +85,8 @@ public:
       bool entry = i >= 2 && frames_[i - 1].list && !f.list;
       const std::string& list = entry ? frames_[i - 2].key : std::string();
       if (entry && (list == "objects" || list == "children")) {
-        std::string step = f.name.empty() ? "[" + std::to_string(frames_[i - 1].index) + "]" : f.name;
-        ctx.object += (ctx.object.empty() ? "" : "/") + step;
+        std::string part = f.name.empty() ? "[" + std::to_string(frames_[i - 1].index) + "]" : f.name;
+        ctx.object += (ctx.object.empty() ? "" : "/") + part;
         ctx.component.clear();
         ctx.field.clear();
       } else if (entry && list == "components") {

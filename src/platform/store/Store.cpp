@@ -1,6 +1,7 @@
 #include "platform/store/Store.h"
 #include "platform/store/Persist.h"
 
+#include <SDL.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -829,6 +830,14 @@ void KeyValueStore::ReportReadFailure(const std::string& action, int rc) const {
   if (why == lastReadFailure_) return;
   lastReadFailure_ = why;
   if (errorHandler_) errorHandler_(error_);
+}
+
+std::string DefaultStorePath() {
+  char* pref = SDL_GetPrefPath("Wellflight", "Wellflight");
+  if (!pref) return "store.sqlite";
+  std::string p = std::string(pref) + "store.sqlite";
+  SDL_free(pref);
+  return p;
 }
 
 }  // namespace wf

@@ -161,4 +161,7 @@ private:
   mutable std::set<std::string> warnedKinds_;  // keys warned about by ReadText/ReadInt
 };
 
+/// The default store file: "store.sqlite" in SDL's per-user prefs folder.
+std::string DefaultStorePath();
+
 }  // namespace wf

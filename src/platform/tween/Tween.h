@@ -28,8 +28,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "platform/host/Runtime.h"
 #include "platform/scene/FieldsFwd.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/EventSystem.h"
 
 namespace wf {

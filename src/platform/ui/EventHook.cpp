@@ -109,9 +109,9 @@ bool ReadHookTargets(const Json& j, std::vector<HookTarget>& out, HookArgKind pa
       if (!go) return c.Fail("a call names no object '" + path + "' in this file");
       Component* target = FindComponentByType(*go, type);
       if (!target)
-        for (auto& comp : go->components())
-          if (accepts(*comp)) {
-            target = comp.get();
+        for (auto& candidate : go->components())
+          if (accepts(*candidate)) {
+            target = candidate.get();
             break;
           }
       if (!target || !accepts(*target))

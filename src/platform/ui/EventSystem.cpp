@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/host/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/host/Runtime.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/UiGeometry.h"
 
 namespace wf {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 namespace wf {
 

@@ -1,4 +1,4 @@
-#include "platform/host/Runtime.h"
+#include "platform/scene/Runtime.h"
 
 #include <algorithm>
 #include <cassert>
@@ -14,26 +14,6 @@ namespace fs = std::filesystem;
 namespace wf {
 
 namespace {
-// Every live runtime, oldest first. Game code reaches "the" runtime through the
-// static helpers (Time, Prefs, FindWithTag, ...): while a runtime runs a frame,
-// loads a scene or ends, that is the one; otherwise the newest live one.
-std::vector<Runtime*>& LiveRuntimes() {
-  static std::vector<Runtime*> live;
-  return live;
-}
-Runtime* g_current = nullptr;
-
-// Makes `rt` the current runtime until the scope ends.
-class CurrentScope {
-public:
-  explicit CurrentScope(Runtime* rt) : previous_(g_current) { g_current = rt; }
-  ~CurrentScope() { g_current = previous_; }
-  CurrentScope(const CurrentScope&) = delete;
-  CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-  Runtime* previous_;
-};
 constexpr double kTimeEpsilon = 1e-6;
 constexpr const char* kSceneExtension = ".json";
 }  // namespace
@@ -49,7 +29,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), screenWidth_(options_.screenWidth), screenHeight_(options_.screenHeight) {
   clock_ = options_.clock ? options_.clock : std::make_shared<SystemClock>();
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  physics_ = std::make_unique<PhysicsWorld>();
   store_ = std::make_unique<KeyValueStore>(options_.storePath.empty() ? std::string(":memory:") : options_.storePath);
   if (!store_->IsOpen()) Debug::LogError(store_->Error());
   if (!store_->OpenWarning().empty()) Debug::LogWarning(store_->OpenWarning());
@@ -70,14 +50,15 @@ Runtime::Runtime(RuntimeOptions options)
   updaters_.reserve(4096);
   lateUpdaters_.reserve(4096);
   routines_.reserve(64);
-  LiveRuntimes().push_back(this);
-  g_current = this;
+  // What core's objects, physics bodies and input reads reach through the world.
+  Lend<PhysicsWorld>(physics_.get());
+  Lend<InputState>(&input_);
 }
 
 Runtime::~Runtime() {
   // Everything ends as on an unload: OnDisable and OnDestroy run while the
   // runtime and its services still exist, and reach this runtime.
-  g_current = this;
+  MakeCurrent();
   for (auto& go : objects_)
     if (!go->transform().parent()) destroyQueue_.push_back(go.get());
   FlushDestroyed();
@@ -85,12 +66,12 @@ Runtime::~Runtime() {
     if (r.h) r.h.destroy();
   routines_.clear();
   objects_.clear();
-  auto& live = LiveRuntimes();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  g_current = live.empty() ? nullptr : live.back();
+  Retire();
 }
 
-Runtime* Runtime::Current() { return g_current; }
+// The runtime is the one kind of world.
+Runtime* Runtime::Current() { return static_cast<Runtime*>(World::Current()); }
+Runtime* GameObject::runtime() const { return static_cast<Runtime*>(world_); }
 
 std::string Runtime::FilePath(const std::string& projectPath) const {
   return (fs::path(options_.contentRoot) / projectPath).lexically_normal().string();
@@ -107,7 +88,7 @@ GameObject* Runtime::CreateObject(const std::string& name) {
 
 void Runtime::Commit(std::vector<std::shared_ptr<GameObject>>& objects, Scene* scene) {
   for (auto& go : objects) {
-    go->runtime_ = this;
+    go->world_ = this;
     go->scene_ = scene ? scene : active_;
     go->id_ = nextId_++;
     objects_.push_back(go);

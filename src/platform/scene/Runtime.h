@@ -21,6 +21,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 
 namespace wf {
@@ -71,7 +72,7 @@ struct RuntimeOptions {
   bool asksPlayer = false;
 };
 
-class Runtime {
+class Runtime : public World {
 public:
   static constexpr int kMaxStepsPerFrame = 8;
   /// Longest frame time that counts; a longer hitch (the app was in the
@@ -80,9 +81,6 @@ public:
 
   explicit Runtime(RuntimeOptions options = {});
   ~Runtime();
-  Runtime(const Runtime&) = delete;
-  Runtime& operator=(const Runtime&) = delete;
-
   /// The runtime that game code talks to: the one running a frame, loading a
   /// scene or ending, otherwise the most recently created live one; null when
   /// none is alive.
@@ -179,7 +177,6 @@ public:
   PhysicsWorld& physics() { return *physics_; }
   KeyValueStore& store() { return *store_; }
   IClock& clock() { return *clock_; }
-  RandomSource& random() { return random_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int w, int h) {
@@ -213,16 +210,16 @@ public:
   bool quitRequested = false;
 
   // ---- routines (used by Component) ---------------------------------------
-  void StartRoutine(Component& owner, Routine r);
-  void StopRoutines(const Component* owner);
+  void StartRoutine(Component& owner, Routine r) override;
+  void StopRoutines(const Component* owner) override;
   void StopRoutines(const GameObject* owner);
   size_t routineCount() const { return routines_.size(); }
 
   // ---- lifecycle plumbing (used by GameObject and Component) --------------
-  void OnComponentAttached(Component& c);
-  void OnComponentEnabledChanged(Component& c);
-  void OnActiveChanged(GameObject& go);
-  void OnParentChanged(GameObject& go);
+  void OnComponentAttached(Component& c) override;
+  void OnComponentEnabledChanged(Component& c) override;
+  void OnActiveChanged(GameObject& go) override;
+  void OnParentChanged(GameObject& go) override;
 
 private:
   struct RoutineEntry {
@@ -254,7 +251,6 @@ private:
 
   RuntimeOptions options_;
   std::shared_ptr<IClock> clock_;
-  RandomSource random_;
   InputState input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<KeyValueStore> store_;

@@ -1,4 +1,4 @@
-#include "platform/render/Draw.h"
+#include "platform/host/Draw.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,11 +13,11 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-#include "platform/host/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/TextRaster.h"
+#include "platform/scene/Runtime.h"
 #include "platform/ui/UiDraw.h"
 
 namespace wf {
