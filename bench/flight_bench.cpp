@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/GameTypes.h"
+#include "flight/BlackHole.h"
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"
 #include "flight/PathConfiguration.h"

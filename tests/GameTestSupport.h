@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/GameTypes.h"
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "platform/analytics/Consent.h"
 #include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"

@@ -1,6 +1,6 @@
 #include "analytics/AnalyticsMonitors.h"
 
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 #include "levels/LevelId.h"
 #include "levels/Levels.h"
 #include "platform/analytics/AnalyticsSettings.h"
@@ -13,9 +13,6 @@
 #include "resources/Tank.h"
 
 namespace wf {
-
-const char* ToString(LevelState state) { return EnumNames<LevelState>::names[static_cast<size_t>(state)]; }
-const char* ToString(ExitAction action) { return EnumNames<ExitAction>::names[static_cast<size_t>(action)]; }
 
 void AmplitudeManager::Init() {
   EventAnalytics& client = EventAnalytics::Instance();
@@ -39,13 +36,13 @@ void AnalyticsSceneMonitor::Awake() {
 
 void AnalyticsSceneMonitor::OnDestroy() { WriteEndMetrics(GetEndProperties()); }
 
-void AnalyticsSceneMonitor::Init() { _startTime = UtcNow(); }
+void AnalyticsSceneMonitor::Init() { startTime_ = UtcNow(); }
 
 Properties AnalyticsSceneMonitor::GetStartProperties() { return {{"scene", ActiveScenePath()}}; }
 
 Properties AnalyticsSceneMonitor::GetEndProperties() {
   Properties p{{"scene", ActiveScenePath()}};
-  p["duration"] = UtcNow() - _startTime;
+  p["duration"] = UtcNow() - startTime_;
   return p;
 }
 
@@ -63,27 +60,27 @@ void AnalyticsLevelMonitor::Init() {
   AnalyticsSceneMonitor::Init();
   GameManager* gm = GameManager::instance();  // starts the session when launched in this level
   gm->Monitor = this;
-  _palyerStarsTank = nullptr;
+  playerStarsTank_ = nullptr;
   if (GameObject* ship = FindWithTag("Player")) {
     for (auto& c : ship->components()) {
       auto* tank = dynamic_cast<ITank*>(c.get());
       if (tank && !c->destroyed() && tank->GetUnitType() == UnitType::Stars) {
-        _palyerStarsTank = c.get();
+        playerStarsTank_ = c.get();
         break;
       }
     }
   }
-  _passed = gm->IsLevelPassed(gm->LevelId());
+  passed_ = gm->IsLevelPassed(gm->LevelId());
 }
 
 int AnalyticsLevelMonitor::StarsNow() const {
-  auto* tank = dynamic_cast<ITank*>(_palyerStarsTank.get());
+  auto* tank = dynamic_cast<ITank*>(playerStarsTank_.get());
   return tank ? tank->GetQuantity() : 0;
 }
 
 Properties AnalyticsLevelMonitor::GetStartProperties() {
   Properties p = AnalyticsSceneMonitor::GetStartProperties();
-  p["passed"] = _passed;
+  p["passed"] = passed_;
   const wf::LevelId& id = GameManager::instance()->LevelId();
   const Level* level = Levels::Get(id);
   p["stars-disadvantage"] = (level ? level->Stars() : 0) - StarsManager::Get(id);
@@ -108,7 +105,7 @@ Properties AnalyticsLevelMonitor::GetEndProperties() {
   p["stars"] = StarsNow();
   p["stars-increment"] = IncrementedStarsCount;
   p["end-reason"] = std::string(ToString(ExitAction));
-  p["passed"] = _passed;
+  p["passed"] = passed_;
   return p;
 }
 

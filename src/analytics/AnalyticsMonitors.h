@@ -3,28 +3,15 @@
 // the level monitor adds the level's outcome, stars and the way the player
 // left, and the progression events of the game-analytics client.
 #pragma once
-#include <array>
-#include <cstdint>
-
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
+#include "progress/LevelReport.h"
 
 namespace wf {
 
 class ITank;
-
-/// The outcome of one play of a level (reported by name).
-enum class LevelState : int32_t { Active = 0, Completed = 1, Failed = 2 };
-template <> struct EnumNames<LevelState> { static constexpr std::array names{"Active", "Completed", "Failed"}; };
-/// How the player left a level (reported by name).
-enum class ExitAction : int32_t { Unknown = 0, Restart = 1, Menu = 2, GroupsMenu = 3, NextLevel = 4 };
-template <> struct EnumNames<ExitAction> {
-  static constexpr std::array names{"Unknown", "Restart", "Menu", "GroupsMenu", "NextLevel"};
-};
-const char* ToString(LevelState state);
-const char* ToString(ExitAction action);
 
 /// Starts the event-analytics client with the game's settings.
 class AmplitudeManager {
@@ -44,15 +31,13 @@ protected:
   virtual void WriteStartMetrics(const Properties& properties);
   virtual void WriteEndMetrics(const Properties& properties);
 
-  DateTime _startTime;
+  DateTime startTime_;
 };
 
-class AnalyticsLevelMonitor : public AnalyticsSceneMonitor {
+/// The level's report for the game manager (State, ExitAction,
+/// IncrementedStarsCount), sent when the level scene ends.
+class AnalyticsLevelMonitor : public AnalyticsSceneMonitor, public LevelReport {
 public:
-  LevelState State = LevelState::Active;
-  wf::ExitAction ExitAction = wf::ExitAction::Unknown;
-  bool IncrementedStarsCount = false;
-
 protected:
   void Init() override;
   Properties GetStartProperties() override;
@@ -64,8 +49,8 @@ private:
   int StarsNow() const;
   // The ship's stars tank; a checked reference, since the ship may be gone by
   // the time the scene ends.
-  Ref<Component> _palyerStarsTank;
-  bool _passed = false;
+  Ref<Component> playerStarsTank_;
+  bool passed_ = false;
 };
 
 }  // namespace wf

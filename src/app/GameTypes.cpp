@@ -4,38 +4,34 @@
 
 namespace wf {
 
-// Each game module registers its component types in a Register.cpp of its own.
-void RegisterFeedbackTypes();
+// Each game module registers its component types, and installs the hooks
+// through which the modules below it reach it, in a Register.cpp of its own.
+// Listed bottom of the stack first (levels and navigation have no types).
+void RegisterEffectsTypes();
+void RegisterSettingsTypes();
+void RegisterResourcesTypes();
 void RegisterFlightTypes();
 void RegisterControlTypes();
-void RegisterResourcesTypes();
-void RegisterLevelsTypes();
 void RegisterProgressTypes();
+void RegisterAnalyticsTypes();
+void RegisterEnemiesTypes();
+void RegisterFeedbackTypes();
 void RegisterHudTypes();
 void RegisterMenusTypes();
-void RegisterAnalyticsTypes();
-void RegisterVictoryTypes();
-void RegisterAmbienceTypes();
-void RegisterCollectingTypes();
-void RegisterEnemiesTypes();
-void RegisterSettingsTypes();
 
 void RegisterGameTypes() {
   RegisterPlatformTypes();
-  RegisterFeedbackTypes();
+  RegisterEffectsTypes();
+  RegisterSettingsTypes();
+  RegisterResourcesTypes();
   RegisterFlightTypes();
   RegisterControlTypes();
-  RegisterResourcesTypes();
-  RegisterLevelsTypes();
   RegisterProgressTypes();
+  RegisterAnalyticsTypes();
+  RegisterEnemiesTypes();
+  RegisterFeedbackTypes();
   RegisterHudTypes();
   RegisterMenusTypes();
-  RegisterAnalyticsTypes();
-  RegisterVictoryTypes();
-  RegisterAmbienceTypes();
-  RegisterCollectingTypes();
-  RegisterEnemiesTypes();
-  RegisterSettingsTypes();
 }
 
 }  // namespace wf

@@ -1,7 +1,7 @@
 #include "control/GuidingDetectors.h"
 
-#include "control/ControlSchemes.h"
-#include "hud/PauseMenu.h"
+#include "control/ControlHooks.h"
+#include "control/IIntroPopup.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Runtime.h"
@@ -34,7 +34,7 @@ void BaseGuidingDetector::SendGuidingStoppedEvent() { OnGuidingStopped.Invoke();
 void MouseGuidingDetector::Update() {
   // While paused the pointer belongs to the pause panel; a guide held into
   // the pause ends with it unless the finger is still down after it.
-  if (PauseMenu::IsGamePaused()) return;
+  if (ControlHooks::IsGamePaused()) return;
   if (isGuiding && !Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
     isGuiding = false;
     SendGuidingStoppedEvent();

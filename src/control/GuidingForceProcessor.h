@@ -4,8 +4,8 @@
 // serves it only in a scene with neither a slingshot nor a swipe control, and
 // pays for it with fuel every physics step, like a kick.
 #pragma once
-#include "control/ControlSchemes.h"
 #include "control/GuidingDetectors.h"
+#include "flight/ControlSchemes.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 

@@ -1,6 +1,6 @@
 #include "control/PlayerController.h"
 
-#include "hud/PauseMenu.h"
+#include "control/ControlHooks.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -45,7 +45,7 @@ void PlayerController::Update() {
   // While paused the pointer belongs to the pause panel. A pull the pause cut
   // into goes on after it only if the finger stayed down; otherwise it ends
   // without a push once game time runs again.
-  if (PauseMenu::IsGamePaused()) return;
+  if (ControlHooks::IsGamePaused()) return;
   if (pulling_ && !Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
     if (GameObject* p = pointer.get()) p->SetActive(false);
     EndPull();
@@ -58,16 +58,16 @@ void PlayerController::Update() {
   if (Input::GetMouseButtonDown(0)) {
     Time::SetTimeScale(timeScale);
     pulling_ = true;
-    fingerStartposition = PointerInWorld();
+    fingerStartposition_ = PointerInWorld();
     if (line) line->SetPosition(0, origin);
   }
 
   if (Input::GetMouseButton(0)) {
     if (p) p->SetActive(true);
-    currentFingerPosition = PointerInWorld();
-    distance_ = Vector2::Distance(fingerStartposition, currentFingerPosition);
+    currentFingerPosition_ = PointerInWorld();
+    distance_ = Vector2::Distance(fingerStartposition_, currentFingerPosition_);
     // A tap has no direction: the release then only stops the ship.
-    direction_ = (fingerStartposition - currentFingerPosition).normalized();
+    direction_ = (fingerStartposition_ - currentFingerPosition_).normalized();
     if (inverse) direction_ = -direction_;
     if (distance_ > powerLineLimit) distance_ = powerLineLimit;
     Vector3 end = origin + Vector3(direction_ * distance_);

@@ -57,8 +57,8 @@ private:
 
   Ref<LineRenderer> line_;
   Ref<Rigidbody2D> body_;
-  Vector2 fingerStartposition;    // world units
-  Vector2 currentFingerPosition;  // world units
+  Vector2 fingerStartposition_;    // world units
+  Vector2 currentFingerPosition_;  // world units
   Vector2 direction_;
   float distance_ = 0;
   bool pulling_ = false;

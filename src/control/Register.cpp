@@ -1,6 +1,4 @@
-// Scene-file names of this module's component types, and of the ship's engine
-// and the fuel estimate, which belong to the flight and HUD modules but are
-// registered here with the controls they serve.
+// Scene-file names of this module's component types.
 #include "control/GuideMarker.h"
 #include "control/GuidingDetectors.h"
 #include "control/GuidingForceProcessor.h"
@@ -9,8 +7,6 @@
 #include "control/SwipeDetectors.h"
 #include "control/SwipeForceProcessor.h"
 #include "control/VisualSlingshotController.h"
-#include "flight/Engine.h"
-#include "hud/FuelEstimationHUD.h"
 #include "platform/scene/Fields.h"
 
 namespace wf {
@@ -26,8 +22,6 @@ void RegisterControlTypes() {
   r.Register<GuidingForceProcessor>("GuidingForceProcessor");
   r.Register<GuideMarker>("GuideMarker");
   r.Register<PlayerController>("PlayerController");
-  r.Register<Engine>("Engine");
-  r.Register<FuelEstimationHUD>("FuelEstimationHUD");
 }
 
 }  // namespace wf

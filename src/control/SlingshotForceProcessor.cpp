@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "control/ControlSchemes.h"
-#include "feedback/SoundManager.h"
+#include "control/ControlHooks.h"
+#include "control/IIntroPopup.h"
+#include "effects/SoundManager.h"
 #include "flight/Engine.h"
-#include "hud/PauseMenu.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -82,7 +82,7 @@ void SlingshotForceProcessor::Update() {
   // Press, pose, release. On the release frame the button no longer counts as
   // held, so the idle pose runs first and the kick uses the last held frame's
   // distance and direction.
-  const bool paused = PauseMenu::IsGamePaused();
+  const bool paused = ControlHooks::IsGamePaused();
   bool popup = IsPopupActive() || paused;
   // A pull that the game paused in goes on after the pause only if the finger
   // stayed down all through it; a finger lifted (or a tap on the pause panel)
@@ -103,7 +103,7 @@ void SlingshotForceProcessor::Update() {
   if (Input::GetMouseButtonDown(0)) sawPress_ = true;
   if (Input::GetMouseButtonDown(0) && !popup) {
     EnterPullMode();
-    fingerStartPosition = Vector2(Input::mousePosition());
+    fingerStartPosition_ = Vector2(Input::mousePosition());
     if (LineRenderer* line = line_.get()) line->SetPosition(0, transform().position());
   }
 
@@ -129,19 +129,19 @@ void SlingshotForceProcessor::IdlePose() {
 void SlingshotForceProcessor::HeldPose() {
   GameObject* p = pointer.get();
   if (p) p->SetActive(true);
-  currentFingerPosition = Vector2(Input::mousePosition());
+  currentFingerPosition_ = Vector2(Input::mousePosition());
 
   // The pull is measured in world units; without a main camera there is no
   // world to measure in and the pull stays 0.
   distance_ = 0;
   fuelCapped_ = false;
   if (Camera* cam = Camera::main()) {
-    Vector3 a = cam->ScreenToWorldPoint(Vector3(fingerStartPosition.x, fingerStartPosition.y, 0));
-    Vector3 b = cam->ScreenToWorldPoint(Vector3(currentFingerPosition.x, currentFingerPosition.y, 0));
+    Vector3 a = cam->ScreenToWorldPoint(Vector3(fingerStartPosition_.x, fingerStartPosition_.y, 0));
+    Vector3 b = cam->ScreenToWorldPoint(Vector3(currentFingerPosition_.x, currentFingerPosition_.y, 0));
     distance_ = Vector2::Distance(Vector2(a), Vector2(b));
   }
 
-  Vector2 delta = fingerStartPosition - currentFingerPosition;
+  Vector2 delta = fingerStartPosition_ - currentFingerPosition_;
   // Below 1e-5 squared the two positions count as one and the kick points up.
   direction_ = delta.sqrMagnitude() < 9.9999994e-11f ? Vector2(0, 1) : delta.normalized();
   float limit = GetEffectivePowerLineLimit();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "flight/ControlSchemes.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 
@@ -16,11 +17,12 @@ class Engine;
 class LineRenderer;
 class IIntroPopup;
 
-class SlingshotForceProcessor : public Component {
+class SlingshotForceProcessor : public Component, public ISlingshotForceProcessor {
 public:
   /// Kicks waiting for the engine, oldest first, force units. This component
   /// appends at most one per frame; the engine empties it every physics step.
   std::deque<Vector2> Kicks;
+  std::deque<Vector2>& KickQueue() override { return Kicks; }
 
   /// false: the kick points from the finger back towards the press point (pull
   /// back to shoot forward); true: along the drag.
@@ -89,8 +91,8 @@ private:
   Ref<Engine> engine_;
   // Every popup of the scene (the intro popup, a level hint): any one open blocks.
   std::vector<Ref<Component>> popupOwners_;
-  Vector2 fingerStartPosition;    // screen pixels
-  Vector2 currentFingerPosition;  // screen pixels
+  Vector2 fingerStartPosition_;    // screen pixels
+  Vector2 currentFingerPosition_;  // screen pixels
   Vector2 direction_;
   float distance_ = 0;
   bool fuelCapped_ = false;  // the pull was cut to what the fuel buys

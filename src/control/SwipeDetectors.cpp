@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "hud/PauseMenu.h"
+#include "control/ControlHooks.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Runtime.h"
@@ -49,7 +49,7 @@ void BaseSwipeDetector::MoveTo(Vector2 at) {
 
 void MouseSwipeDetector::Update() {
   // While paused the pointer belongs to the pause panel.
-  if (PauseMenu::IsGamePaused()) return;
+  if (ControlHooks::IsGamePaused()) return;
   if (Input::GetMouseButtonDown(0)) {
     Debug::LogWarning("Down primary button.");
     Press(Vector2(Input::mousePosition()));
@@ -62,7 +62,7 @@ void MouseSwipeDetector::Update() {
 }
 
 void TouchSwipeDetector::Update() {
-  if (PauseMenu::IsGamePaused()) return;
+  if (ControlHooks::IsGamePaused()) return;
   // Every touch writes the same segment, in the order the platform lists them.
   const int count = Input::touchCount();
   for (int i = 0; i < count; ++i) {

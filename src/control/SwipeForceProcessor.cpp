@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/ControlSchemes.h"
+#include "control/IIntroPopup.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
 

@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "control/ControlSchemes.h"
 #include "control/SwipeDetectors.h"
+#include "flight/ControlSchemes.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "control/ControlSchemes.h"
+#include "control/IIntroPopup.h"
 #include "control/SlingshotForceProcessor.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -14,18 +14,18 @@
 namespace wf {
 
 void VisualSlingshotController::Awake() {
-  if (GameObject* line = dragLine.get()) _dragLineRectTransform = line->GetComponent<RectTransform>();
+  if (GameObject* line = dragLine.get()) dragLineRectTransform_ = line->GetComponent<RectTransform>();
   for (IIntroPopup* popup : FindObjectsOfType<IIntroPopup>(true))
     if (auto* owner = dynamic_cast<Component*>(popup)) popupOwners_.emplace_back(owner);
-  _slingshotForceProcessor = FindObjectOfType<SlingshotForceProcessor>();
-  _canvas = GetComponentInParent<Canvas>();
-  _mainCamera = Camera::main();
+  slingshotForceProcessor_ = FindObjectOfType<SlingshotForceProcessor>();
+  canvas_ = GetComponentInParent<Canvas>();
+  mainCamera_ = Camera::main();
 }
 
 void VisualSlingshotController::Start() {
   SetElementsActive(false);
-  if (RectTransform* r = _dragLineRectTransform.get()) _initialDragLineLength = r->rect().height;
-  if (!(_initialDragLineLength > 0))
+  if (RectTransform* r = dragLineRectTransform_.get()) initialDragLineLength_ = r->rect().height;
+  if (!(initialDragLineLength_ > 0))
     Debug::LogWarning("VisualSlingshotController on '" + gameObject().name +
                       "': dragLine needs a rectangle with a height above 0; the line will not stretch");
 }
@@ -43,7 +43,7 @@ bool VisualSlingshotController::IsPopupActive() const {
 
 bool VisualSlingshotController::IsPointerOverUIObject() const {
   // Elements of canvases drawn below the drag line's own do not count.
-  const Canvas* canvas = _canvas.get();
+  const Canvas* canvas = canvas_.get();
   int floor = canvas ? canvas->sortingOrder : std::numeric_limits<int>::min();
   for (const RaycastResult& hit : EventSystem::RaycastAll(Vector2(Input::mousePosition())))
     if (hit.sortingOrder >= floor) return true;
@@ -51,7 +51,7 @@ bool VisualSlingshotController::IsPointerOverUIObject() const {
 }
 
 float VisualSlingshotController::ConvertDistanceFromWorldToScreen(float worldDistance) const {
-  const Camera* cam = _mainCamera.get();
+  const Camera* cam = mainCamera_.get();
   // Without a camera there is no world-to-screen scale, and so no cap.
   if (!cam || !(cam->orthographicSize > 0)) return std::numeric_limits<float>::infinity();
   return static_cast<float>(Screen::height()) * worldDistance / (2 * cam->orthographicSize);
@@ -60,10 +60,10 @@ float VisualSlingshotController::ConvertDistanceFromWorldToScreen(float worldDis
 void VisualSlingshotController::DrawDragLine(float length, float angle) {
   GameObject* line = dragLine.get();
   if (!line) return;
-  if (_initialDragLineLength > 0) {
-    const Canvas* canvas = _canvas.get();
+  if (initialDragLineLength_ > 0) {
+    const Canvas* canvas = canvas_.get();
     float scaleFactor = canvas ? canvas->scaleFactor() : 1.0f;
-    line->transform().SetLocalScale({1, length / scaleFactor / _initialDragLineLength, 1});
+    line->transform().SetLocalScale({1, length / scaleFactor / initialDragLineLength_, 1});
   }
   line->transform().SetRotation(angle);
 }
@@ -74,10 +74,10 @@ void VisualSlingshotController::Update() {
 
   if (Input::GetMouseButtonDown(0) && !popup && !IsPointerOverUIObject()) {
     SetElementsActive(true);
-    _fingerStartPosition = finger;
+    fingerStartPosition_ = finger;
     for (const Ref<GameObject>& e : {startPoint, dragLine, dragHandle})
       if (GameObject* go = e.get())
-        go->transform().SetPosition(Vector3(_fingerStartPosition.x, _fingerStartPosition.y, 0));
+        go->transform().SetPosition(Vector3(fingerStartPosition_.x, fingerStartPosition_.y, 0));
     if (GameObject* line = dragLine.get()) line->transform().SetLocalScale(Vector3::one());
   }
 
@@ -85,19 +85,19 @@ void VisualSlingshotController::Update() {
   GameObject* start = startPoint.get();
   // A pull the slingshot gave up (the ship was lost, the finger left during a
   // pause) takes its line with it, finger down or not.
-  if (const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
+  if (const SlingshotForceProcessor* sling = slingshotForceProcessor_.get();
       sling && start && start->activeSelf() && !Input::GetMouseButtonDown(0) && !sling->isKickPreparing())
     SetElementsActive(false);
   if (Input::GetMouseButton(0) && !popup && start && start->activeSelf()) {
-    Vector2 delta = finger - _fingerStartPosition;
+    Vector2 delta = finger - fingerStartPosition_;
     float angle = std::atan2(delta.y, delta.x) * 57.29578f - 90;
     // Without a slingshot there is no cap on the pull to mirror.
-    const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
+    const SlingshotForceProcessor* sling = slingshotForceProcessor_.get();
     float cap = sling ? ConvertDistanceFromWorldToScreen(sling->GetEffectivePowerLineLimit())
                       : std::numeric_limits<float>::infinity();
     float length = std::min(delta.magnitude(), cap);
     if (GameObject* handle = dragHandle.get()) {
-      Vector2 at = _fingerStartPosition + delta.normalized() * length;
+      Vector2 at = fingerStartPosition_ + delta.normalized() * length;
       handle->transform().SetPosition(Vector3(at.x, at.y, 0));
     }
     DrawDragLine(length, angle);

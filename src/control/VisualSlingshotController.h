@@ -56,14 +56,14 @@ public:
 private:
   void SetElementsActive(bool active);
 
-  Ref<RectTransform> _dragLineRectTransform;
+  Ref<RectTransform> dragLineRectTransform_;
   // Every popup of the scene (the intro popup, a level hint): any one open blocks.
   std::vector<Ref<Component>> popupOwners_;
-  Ref<SlingshotForceProcessor> _slingshotForceProcessor;
-  Ref<Canvas> _canvas;
-  Ref<Camera> _mainCamera;
-  Vector2 _fingerStartPosition;      // screen pixels
-  float _initialDragLineLength = 0;  // canvas units
+  Ref<SlingshotForceProcessor> slingshotForceProcessor_;
+  Ref<Canvas> canvas_;
+  Ref<Camera> mainCamera_;
+  Vector2 fingerStartPosition_;      // screen pixels
+  float initialDragLineLength_ = 0;  // canvas units
 };
 
 }  // namespace wf

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "analytics/AnalyticsMonitors.h"
-#include "feedback/FxManager.h"
+#include "effects/FxManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Runtime.h"
@@ -26,7 +25,7 @@ GameObject* ShipInPlay() {
 
 bool LevelWon() {
   if (!GameManager::HasInstance()) return false;
-  AnalyticsLevelMonitor* monitor = GameManager::instance()->Monitor.get();
+  LevelReport* monitor = GameManager::instance()->monitor();
   return monitor && monitor->State == LevelState::Completed;
 }
 

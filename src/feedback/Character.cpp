@@ -41,45 +41,45 @@ void CharacterScaler::Start() {
   PlayerTank* t = LiveTank(_tank, *this, "CharacterScaler", warned_);
   if (!t) return;
   transform().SetLocalScale(GetNewScale());
-  _current = static_cast<float>(t->Quantity);
+  current_ = static_cast<float>(t->Quantity);
 }
 
 void CharacterScaler::Update() {
   PlayerTank* t = LiveTank(_tank, *this, "CharacterScaler", warned_);
-  if (t && Changed(_current, *t)) ChangeSize();
+  if (t && Changed(current_, *t)) ChangeSize();
 }
 
 void CharacterScaler::ChangeSize() {
   const PlayerTank& t = *_tank;
-  bool grew = _current < static_cast<float>(t.Quantity);
+  bool grew = current_ < static_cast<float>(t.Quantity);
   const AnimationCurve& curve = grew ? _increaseAnimationCurve : _decreaseAnimationCurve;
   // A running change is left to run: the newer tween is started beside it and,
   // being later, writes the scale last.
   Tween tween = Tweens::Scale(transform(), GetNewScale(), _duration);
   if (curve.empty()) tween.SetEase(Ease::Linear);
   else tween.SetEase(curve);
-  _current = static_cast<float>(t.Quantity);
+  current_ = static_cast<float>(t.Quantity);
 }
 
 void CharacterTrailScaler::Start() {
-  _trail = GetComponent<TrailRenderer>();
-  if (!_trail) Debug::LogWarning("CharacterTrailScaler on '" + name() + "': no TrailRenderer on its object");
+  trail_ = GetComponent<TrailRenderer>();
+  if (!trail_) Debug::LogWarning("CharacterTrailScaler on '" + name() + "': no TrailRenderer on its object");
   if (LiveTank(_tank, *this, "CharacterTrailScaler", warned_)) ChangeSize();
 }
 
 void CharacterTrailScaler::Update() {
   PlayerTank* t = LiveTank(_tank, *this, "CharacterTrailScaler", warned_);
-  if (t && Changed(_current, *t)) ChangeSize();
+  if (t && Changed(current_, *t)) ChangeSize();
 }
 
 void CharacterTrailScaler::ChangeSize() {
   const PlayerTank& t = *_tank;
   float width = Fill(_minWidth, _maxWidth, t);
-  if (TrailRenderer* trail = _trail.get()) {
+  if (TrailRenderer* trail = trail_.get()) {
     trail->startWidth = width;
     trail->endWidth = width;
   }
-  _current = static_cast<float>(t.Quantity);
+  current_ = static_cast<float>(t.Quantity);
 }
 
 void ReturnTuvrikAnimation::OnStateEnter(Animator& animator, const std::string&) {

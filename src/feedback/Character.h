@@ -45,7 +45,7 @@ public:
 
 private:
   void ChangeSize();
-  float _current = 0;
+  float current_ = 0;
   bool warned_ = false;
 };
 
@@ -69,8 +69,8 @@ public:
 
 private:
   void ChangeSize();
-  float _current = 0;
-  Ref<TrailRenderer> _trail;
+  float current_ = 0;
+  Ref<TrailRenderer> trail_;
   bool warned_ = false;
 };
 

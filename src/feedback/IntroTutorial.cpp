@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
 #include "progress/GameManager.h"

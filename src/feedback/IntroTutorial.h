@@ -9,8 +9,8 @@
 #pragma once
 #include <vector>
 
-#include "control/ControlSchemes.h"
-#include "menus/BackNavigation.h"
+#include "control/IIntroPopup.h"
+#include "navigation/BackNavigation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "control/ControlSchemes.h"
-#include "menus/BackNavigation.h"
+#include "control/IIntroPopup.h"
+#include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"

@@ -1,8 +1,10 @@
 // Scene-file names of this module's component types.
-#include "feedback/CameraFollow.h"
 #include "feedback/Character.h"
-#include "feedback/Haptic.h"
-#include "feedback/SoundManager.h"
+#include "feedback/FixedScroll.h"
+#include "feedback/IntroTutorial.h"
+#include "feedback/LevelHint.h"
+#include "feedback/PlayerFollower.h"
+#include "feedback/SpaceBackdrop.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Fields.h"
 
@@ -10,16 +12,17 @@ namespace wf {
 
 void RegisterFeedbackTypes() {
   auto& r = ComponentRegistry::Global();
-  r.Register<Haptic>("Haptic");
-  r.Register<CustomHaptic>("CustomHaptic");
-  r.Register<UnitiVibration>("UnitiVibration");
   r.Register<FixedScroll>("FixedScroll");
   r.Register<PlayerFollower>("PlayerFollower");
   r.Register<CharacterScaler>("CharacterScaler");
   r.Register<CharacterTrailScaler>("CharacterTrailScaler");
   BehaviourRegistry::Global().Register<ReturnTuvrikAnimation>("ReturnTuvrikAnimation");
-  // Every button of every scene taps: hooked once with the game's types.
-  SoundManager::Install();
+  r.Register<Starfield>("Starfield");
+  r.Register<HazeLayer>("HazeLayer");
+  r.Register<InfiniteMove>("InfiniteMove");
+  r.Register<IntroHandController>("IntroHandController");
+  r.Register<IntroPopupController>("IntroPopupController");
+  r.Register<LevelHint>("LevelHint");
 }
 
 }  // namespace wf

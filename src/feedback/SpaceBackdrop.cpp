@@ -42,8 +42,8 @@ void Starfield::Awake() {
     MaxStars = 0;
   }
   Stars.assign(static_cast<size_t>(MaxStars), Particle{});
-  Particles = GetComponent<ParticleSystem>();
-  if (!Particles)
+  particles_ = GetComponent<ParticleSystem>();
+  if (!particles_)
     Debug::LogWarning("Starfield on '" + gameObject().name + "': no ParticleSystem on the object; no star is drawn");
 
   if (AutoFieldSize) {
@@ -66,7 +66,7 @@ void Starfield::Awake() {
     star.startColor = GetParticleColor(sizeFactor);
   }
 
-  if (ParticleSystem* ps = Particles.get()) {
+  if (ParticleSystem* ps = particles_.get()) {
     if (ps->main.maxParticles < MaxStars) {
       Debug::LogWarning("Starfield on '" + gameObject().name + "': the emitter's maxParticles " +
                         std::to_string(ps->main.maxParticles) + " is below MaxStars " + std::to_string(MaxStars) +
@@ -78,8 +78,9 @@ void Starfield::Awake() {
 }
 
 void Starfield::Start() {
-  theCamera = MainCameraObject();
-  if (!theCamera) Debug::LogWarning("Starfield on '" + gameObject().name + "': no main camera; the field stands still");
+  theCamera_ = MainCameraObject();
+  if (!theCamera_)
+    Debug::LogWarning("Starfield on '" + gameObject().name + "': no main camera; the field stands still");
 }
 
 Color Starfield::GetParticleColor(float sizeFactor) const {
@@ -87,7 +88,7 @@ Color Starfield::GetParticleColor(float sizeFactor) const {
     float gb = sizeFactor - StarSizeRange;
     return To8Bit({1, gb, gb, 1});
   }
-  ParticleSystem* ps = Particles.get();
+  ParticleSystem* ps = particles_.get();
   if (!ps) return Color::white();
   const MinMaxGradient& start = ps->main.startColor;
   if (start.mode == ParticleSystemGradientMode::TwoColors)
@@ -96,7 +97,7 @@ Color Starfield::GetParticleColor(float sizeFactor) const {
 }
 
 void Starfield::Update() {
-  GameObject* cam = theCamera.get();
+  GameObject* cam = theCamera_.get();
   if (!cam) return;
   Vector3 camera = cam->transform().position();
   Vector3 field(camera.x * ParallaxFactor, camera.y * ParallaxFactor, 0);
@@ -106,7 +107,7 @@ void Starfield::Update() {
   // age nor move by themselves (no velocity, endless lifetime). So once it
   // holds them all, only the stars that differ from its copy (those that
   // wrapped round) are handed over.
-  ParticleSystem* ps = Particles.get();
+  ParticleSystem* ps = particles_.get();
   const int shown = std::min(static_cast<int>(Stars.size()), MaxStars);
   const bool inPlace = ps && ps->particleCount() == shown;
   // Strict comparisons: a star exactly on the border stays where it is.
@@ -128,8 +129,8 @@ void Starfield::Update() {
 // ---- HazeLayer ------------------------------------------------------------------
 
 void HazeLayer::Start() {
-  cameraTransform = MainCameraObject();
-  if (!cameraTransform)
+  cameraTransform_ = MainCameraObject();
+  if (!cameraTransform_)
     Debug::LogWarning("HazeLayer on '" + gameObject().name + "': no main camera; the layer stands still");
   startPosition = transform().position();
   if (Renderer* r = GetComponent<Renderer>()) {
@@ -143,7 +144,7 @@ void HazeLayer::Start() {
 }
 
 void HazeLayer::FixedUpdate() {
-  GameObject* cam = cameraTransform.get();
+  GameObject* cam = cameraTransform_.get();
   if (!cam) return;
   Vector3 camera = cam->transform().position();
   Vector3 layer(startPosition.x + camera.x * ParallaxFactor, startPosition.y + camera.y * ParallaxFactor, 0);

@@ -73,8 +73,8 @@ public:
   Color GetParticleColor(float sizeFactor) const;
 
 private:
-  Ref<ParticleSystem> Particles;
-  Ref<GameObject> theCamera;  // the main camera's object; its transform is read
+  Ref<ParticleSystem> particles_;
+  Ref<GameObject> theCamera_;  // the main camera's object; its transform is read
 };
 
 class HazeLayer : public Component {
@@ -98,7 +98,7 @@ public:
 
 private:
   void EndlessRepeater(Vector3 layer, Vector3 camera);
-  Ref<GameObject> cameraTransform;  // the main camera's object
+  Ref<GameObject> cameraTransform_;  // the main camera's object
 };
 
 class InfiniteMove : public Component {

@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <limits>
 
-#include "control/ControlSchemes.h"
-#include "control/SlingshotForceProcessor.h"
-#include "feedback/FxManager.h"
-#include "feedback/Haptic.h"
-#include "feedback/SoundManager.h"
-#include "hud/FuelBarUIController.h"
-#include "hud/ShakeUIElement.h"
+#include "effects/FxManager.h"
+#include "effects/Haptic.h"
+#include "effects/SoundManager.h"
+#include "flight/ControlSchemes.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Runtime.h"
+#include "resources/ResourceHooks.h"
 #include "resources/Tank.h"
 
 namespace wf {
@@ -28,13 +26,16 @@ void Engine::Awake() {
 
 void Engine::Start() {
   Runtime* rt = Runtime::Current();
-  slingshotMotionControl = rt->FindObjectOfType<SlingshotForceProcessor>();
+  if (auto* sling = rt->FindObjectOfType<ISlingshotForceProcessor>()) {
+    slingshotMotionControl_ = sling;
+    slingshotOwner_ = dynamic_cast<Component*>(sling);
+  }
   if (auto* swipe = rt->FindObjectOfType<ISwipeForceProcessor>()) {
-    swipeMotionControl = swipe;
+    swipeMotionControl_ = swipe;
     swipeOwner_ = dynamic_cast<Component*>(swipe);
   }
   if (auto* guiding = rt->FindObjectOfType<IGuidingForceProcessor>()) {
-    guidingMotionControl = guiding;
+    guidingMotionControl_ = guiding;
     guidingOwner_ = dynamic_cast<Component*>(guiding);
   }
   if (auto* t = GetComponent<ITank>()) {
@@ -64,12 +65,12 @@ Vector2 Engine::Get() {
     }
     return total;
   };
-  if (SlingshotForceProcessor* sling = slingshotMotionControl.get()) return drain(sling->Kicks);
-  if (swipeOwner_) return drain(swipeMotionControl->KickQueue());
-  if (guidingOwner_ && guidingMotionControl->IsGuiding()) {
+  if (slingshotOwner_) return drain(slingshotMotionControl_->KickQueue());
+  if (swipeOwner_) return drain(swipeMotionControl_->KickQueue());
+  if (guidingOwner_ && guidingMotionControl_->IsGuiding()) {
     auto* body = GetComponent<Rigidbody2D>();
     Vector2 p = body ? body->position() : Vector2(transform().position());
-    return Energize(guidingMotionControl->GetGuidingForce(p));
+    return Energize(guidingMotionControl_->GetGuidingForce(p));
   }
   return {};
 }
@@ -96,11 +97,11 @@ Vector2 Engine::Energize(Vector2 kick) {
   if (quantity < 1) {
     // Empty tank: a fixed small force in the kick's direction, for free.
     kick = kick.normalized() * static_cast<float>(minForce);
-    ShakeFuelBar();
+    ResourceHooks::ShakeFuelBar();
     sound = Sfx::FuelEmpty;
   } else {
     int fuel = GetFuelRequired(kick.magnitude());
-    if (quantity <= fuel) ShakeFuelBar();
+    if (quantity <= fuel) ResourceHooks::ShakeFuelBar();
     if (quantity < fuel) {
       // Cut to the force that the remaining fuel buys.
       fuel = quantity;
@@ -120,11 +121,6 @@ void Engine::RunFxAndVibration(Vector2 kick, Sfx sound) {
     VibrationManager::Run(_vibration);
     SoundManager::Play(sound);
   }
-}
-
-void Engine::ShakeFuelBar() {
-  if (auto* bar = FindObjectOfType<FuelBarUIController>())
-    if (ShakeUIElement* shake = bar->EnclosingShake()) shake->Shake();
 }
 
 }  // namespace wf

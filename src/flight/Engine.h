@@ -4,7 +4,7 @@
 // and returns their sum. With an empty tank a kick still gives a small fixed
 // force. Running short of fuel shakes the fuel bar, the player's only warning.
 #pragma once
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "flight/Forces.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
@@ -12,7 +12,7 @@
 namespace wf {
 
 class ITank;
-class SlingshotForceProcessor;
+class ISlingshotForceProcessor;
 class ISwipeForceProcessor;
 class IGuidingForceProcessor;
 
@@ -59,15 +59,15 @@ public:
 
 private:
   Vector2 Energize(Vector2 kick);
-  void ShakeFuelBar();
   void RunFxAndVibration(Vector2 kick, Sfx sound);
   int TankQuantity() const;
 
-  Ref<SlingshotForceProcessor> slingshotMotionControl;
   // Interfaces are held with their component so a destroyed one reads as absent.
-  ISwipeForceProcessor* swipeMotionControl = nullptr;
+  ISlingshotForceProcessor* slingshotMotionControl_ = nullptr;
+  Ref<Component> slingshotOwner_;
+  ISwipeForceProcessor* swipeMotionControl_ = nullptr;
   Ref<Component> swipeOwner_;
-  IGuidingForceProcessor* guidingMotionControl = nullptr;
+  IGuidingForceProcessor* guidingMotionControl_ = nullptr;
   Ref<Component> guidingOwner_;
   ITank* tank_ = nullptr;
   Ref<Component> tankOwner_;

@@ -11,21 +11,21 @@ ForcesController::~ForcesController() = default;
 
 void ForcesController::Start() {
   gravity_ = std::make_unique<GravityForceCalculator>();
-  globalForceSources.clear();
-  globalForceSources.push_back({gravity_.get(), {}, false});
-  for (Vortex* v : FindObjectsOfType<Vortex>()) globalForceSources.push_back({v, Ref<Component>(v), true});
-  processingUnits.clear();
+  globalForceSources_.clear();
+  globalForceSources_.push_back({gravity_.get(), {}, false});
+  for (Vortex* v : FindObjectsOfType<Vortex>()) globalForceSources_.push_back({v, Ref<Component>(v), true});
+  processingUnits_.clear();
   for (ForcePoint* fp : FindObjectsOfType<ForcePoint>()) {
     ProcessingUnit unit;
     unit.forcePoint = fp;
     for (IForceSource* s : fp->GetComponents<IForceSource>())
       unit.localForceSources.push_back({s, Ref<Component>(dynamic_cast<Component*>(s))});
-    processingUnits.push_back(std::move(unit));
+    processingUnits_.push_back(std::move(unit));
   }
 }
 
 void ForcesController::FixedUpdate() {
-  for (ProcessingUnit& unit : processingUnits) {
+  for (ProcessingUnit& unit : processingUnits_) {
     ForcePoint* fp = unit.forcePoint.get();
     if (!fp) continue;
     if (fp->stillUntilFirstKick && !unit.kicked) {
@@ -37,12 +37,12 @@ void ForcesController::FixedUpdate() {
       for (Vector2 f : local_)
         if (f.sqrMagnitude() > ForcePoint::MIN_FORCE_TO_CONSIDER) unit.kicked = true;
       if (!unit.kicked) continue;
-      for (const Global& g : globalForceSources)
+      for (const Global& g : globalForceSources_)
         if (!g.component || g.owner) fp->ApplyForce(g.source->Get(*fp));
       for (Vector2 f : local_) fp->ApplyForce(f);
       continue;
     }
-    for (const Global& g : globalForceSources)
+    for (const Global& g : globalForceSources_)
       if (!g.component || g.owner) fp->ApplyForce(g.source->Get(*fp));
     for (ProcessingUnit::Local& l : unit.localForceSources)
       if (l.owner) fp->ApplyForce(l.source->Get());

@@ -45,7 +45,7 @@ public:
 
   /// The gravity field built before the first frame, or null before that.
   GravityForceCalculator* gravity() const { return gravity_.get(); }
-  const std::vector<ProcessingUnit>& units() const { return processingUnits; }
+  const std::vector<ProcessingUnit>& units() const { return processingUnits_; }
 
   /// A global source with the component that owns it (empty for the gravity
   /// field, which the driver owns), so a destroyed vortex is skipped.
@@ -55,12 +55,12 @@ public:
     bool component = false;
   };
   /// The global sources in the order they are asked.
-  const std::vector<Global>& globals() const { return globalForceSources; }
+  const std::vector<Global>& globals() const { return globalForceSources_; }
 
 private:
   std::unique_ptr<GravityForceCalculator> gravity_;
-  std::vector<Global> globalForceSources;
-  std::vector<ProcessingUnit> processingUnits;
+  std::vector<Global> globalForceSources_;
+  std::vector<ProcessingUnit> processingUnits_;
   std::vector<Vector2> local_;  // a still point's own forces of this step
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/scene/Fields.h"

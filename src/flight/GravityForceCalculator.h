@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "flight/BlackHole.h"
 #include "flight/ForcePoint.h"
 #include "flight/Forces.h"
 #include "flight/Path.h"

@@ -1,6 +1,10 @@
 // Scene-file names of this module's component types.
+#include "flight/BlackHole.h"
+#include "flight/ConstDirectionsSetter.h"
+#include "flight/Engine.h"
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"
+#include "flight/LevelArea.h"
 #include "flight/OrbitMover.h"
 #include "flight/PathConfiguration.h"
 #include "flight/PathRenderer.h"
@@ -14,6 +18,7 @@ namespace wf {
 void RegisterFlightTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<ForcePoint>("ForcePoint");
+  r.Register<Engine>("Engine");
   r.Register<ForcesController>("ForcesController");
   r.Register<Spaceship>("Spaceship");
   r.Register<BlackHole>("BlackHole");
@@ -23,6 +28,7 @@ void RegisterFlightTypes() {
   r.Register<Vortex>("Vortex");
   r.Register<VortexRenderer>("VortexRenderer");
   r.Register<OrbitMover>("OrbitMover");
+  r.Register<LevelArea>("LevelArea");
 }
 
 }  // namespace wf

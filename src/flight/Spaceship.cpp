@@ -45,8 +45,4 @@ void Spaceship::Update() {
   }
 }
 
-void ConstDirectionsSetter::OnTriggerEnter2D(Collider2D& other) {
-  if (auto* ship = other.gameObject().GetComponent<Spaceship>()) ship->ReversedPathDirection = ReverceDirection;
-}
-
 }  // namespace wf

@@ -1,5 +1,4 @@
-// The ship as the flight physics sees it, the black holes that pull it, and the
-// trigger zones that set the direction in which it follows guide paths.
+// The ship as the flight physics sees it.
 #pragma once
 #include <map>
 #include <memory>
@@ -71,39 +70,6 @@ private:
   Ref<Rigidbody2D> rigidBody_;
   Ref<ForcePoint> forcePoint_;
   std::vector<std::shared_ptr<const PathVertices>> acceleratedPaths_;
-};
-
-/// A plain attracting mass with an event horizon. Its object carries the tag
-/// "Static object" and BlackHole must be its first script component, or the
-/// gravity field does not find it.
-class BlackHole : public Component, public IMassPoint {
-public:
-  /// Depth of its Gaussian well.
-  float Mass = 1;
-  /// Within this distance (strictly) the black hole can capture the ship.
-  float EventHorizonRadius = 3;
-
-  template <class F> static void Fields(F& f) {
-    f.Add("Mass", &BlackHole::Mass);
-    f.Add("EventHorizonRadius", &BlackHole::EventHorizonRadius);
-  }
-
-  /// x and y of its object's world position, read afresh at every use.
-  Vector2 Position() const { return Vector2(transform().position()); }
-  Vector2 GetPosition() const override { return Position(); }
-  float GetMass() const override { return Mass; }
-};
-
-/// A trigger zone that gives a passing ship its path direction; leaving the
-/// zone changes nothing.
-class ConstDirectionsSetter : public Component {
-public:
-  /// The value given to the ship's ReversedPathDirection.
-  bool ReverceDirection = false;
-
-  template <class F> static void Fields(F& f) { f.Add("ReverceDirection", &ConstDirectionsSetter::ReverceDirection); }
-
-  void OnTriggerEnter2D(Collider2D& other) override;
 };
 
 }  // namespace wf

@@ -8,7 +8,8 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Canvas.h"
-#include "resources/Pickups.h"
+#include "resources/Exit.h"
+#include "resources/UnitsChanger.h"
 
 namespace wf {
 

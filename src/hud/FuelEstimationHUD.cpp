@@ -11,39 +11,39 @@ namespace wf {
 
 void FuelEstimationHUD::Awake() {
   if (auto* display = GetComponent<IUnitUIController>()) {
-    _unitUIController = display;
+    unitUIController_ = display;
     displayOwner_ = dynamic_cast<Component*>(display);
   }
-  _engine = FindObjectOfType<Engine>();
-  _slingshotForceProcessor = FindObjectOfType<SlingshotForceProcessor>();
+  engine_ = FindObjectOfType<Engine>();
+  slingshotForceProcessor_ = FindObjectOfType<SlingshotForceProcessor>();
 }
 
 void FuelEstimationHUD::Start() {
   // Only the slingshot prepares a kick before paying for it. The swipe pays at
   // the flick and the guiding pull pays as it goes, so in their levels there is
   // nothing to preview and the estimate hides, leaving the bar alone.
-  if (!_slingshotForceProcessor) {
+  if (!slingshotForceProcessor_) {
     gameObject().SetActive(false);
     return;
   }
-  _tank = FindPlayerTank(UnitType::Fuel);
+  tank_ = FindPlayerTank(UnitType::Fuel);
   Refresh();
 }
 
 void FuelEstimationHUD::Update() { Refresh(); }
 
 int FuelEstimationHUD::Estimate() const {
-  const PlayerTank* tank = _tank.get();
+  const PlayerTank* tank = tank_.get();
   if (!tank) return 0;
-  const SlingshotForceProcessor* sling = _slingshotForceProcessor.get();
-  const Engine* engine = _engine.get();
+  const SlingshotForceProcessor* sling = slingshotForceProcessor_.get();
+  const Engine* engine = engine_.get();
   if (!sling || !engine) return tank->Quantity;
   return tank->Quantity - engine->GetFuelRequired(sling->CalculateKickForce().magnitude());
 }
 
 void FuelEstimationHUD::Refresh() {
-  IUnitUIController* display = displayOwner_ ? _unitUIController : nullptr;
-  const PlayerTank* tank = _tank.get();
+  IUnitUIController* display = displayOwner_ ? unitUIController_ : nullptr;
+  const PlayerTank* tank = tank_.get();
   if (!display || !tank) {
     // A level is expected to give the HUD both; say once what is missing.
     if (!warned_)

@@ -30,11 +30,11 @@ public:
 private:
   void Refresh();
 
-  IUnitUIController* _unitUIController = nullptr;
+  IUnitUIController* unitUIController_ = nullptr;
   Ref<Component> displayOwner_;
-  Ref<PlayerTank> _tank;
-  Ref<Engine> _engine;
-  Ref<SlingshotForceProcessor> _slingshotForceProcessor;
+  Ref<PlayerTank> tank_;
+  Ref<Engine> engine_;
+  Ref<SlingshotForceProcessor> slingshotForceProcessor_;
   bool warned_ = false;
 };
 

@@ -28,12 +28,12 @@ void LevelStarsUIController::Draw() {
     Show(_unreceivedStars, slot, i < Total && i >= Value);
     Show(_receivedStars, slot, i < Total && i < Value);
   }
-  _currentReceived = Value;
-  _currentTotal = Total;
+  currentReceived_ = Value;
+  currentTotal_ = Total;
 }
 
 void LevelStarsUIController::Update() {
-  if (Value != _currentReceived || Total != _currentTotal) Draw();
+  if (Value != currentReceived_ || Total != currentTotal_) Draw();
 }
 
 Vector3 LevelStarsUIController::GetUIElementPosition(int star) const {

@@ -47,8 +47,8 @@ public:
   void Update() override;
 
 private:
-  int _currentReceived = 0;
-  int _currentTotal = 0;
+  int currentReceived_ = 0;
+  int currentTotal_ = 0;
 };
 
 }  // namespace wf

@@ -5,12 +5,12 @@
 namespace wf {
 
 void Overlay::Awake() {
-  _fader = GetComponent<CanvasGroup>();
-  if (!_fader) Debug::LogWarning("Overlay on '" + name() + "': no CanvasGroup on its object; the panel cannot fade");
+  fader_ = GetComponent<CanvasGroup>();
+  if (!fader_) Debug::LogWarning("Overlay on '" + name() + "': no CanvasGroup on its object; the panel cannot fade");
 }
 
 void Overlay::SetFader(bool visible) {
-  CanvasGroup* fader = _fader.get();
+  CanvasGroup* fader = fader_.get();
   if (!fader) return;
   fader->alpha = visible ? 1.0f : 0.0f;
   fader->interactable = visible;

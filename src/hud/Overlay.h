@@ -33,7 +33,7 @@ public:
 
 private:
   void SetFader(bool visible);
-  Ref<CanvasGroup> _fader;
+  Ref<CanvasGroup> fader_;
 };
 
 }  // namespace wf

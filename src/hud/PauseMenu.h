@@ -6,7 +6,7 @@
 // its window loses focus, is minimised or hidden, or the app goes to the
 // background, and never resumes by itself.
 #pragma once
-#include "menus/BackNavigation.h"
+#include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 #include "platform/ui/EventHook.h"

@@ -1,6 +1,6 @@
 #include "hud/RestartLevelButton.h"
 
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 #include "platform/core/Log.h"
 #include "progress/GameManager.h"
 

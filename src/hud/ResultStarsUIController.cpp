@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 
@@ -24,10 +24,10 @@ void ResultStar::Show() {
 }
 
 void ResultStarsUIController::SetTotal(int total) {
-  if (total == _total) return;
-  _total = total;
+  if (total == total_) return;
+  total_ = total;
   for (size_t i = 0; i < _stars.size(); ++i)
-    if (GameObject* slot = _stars[i].get()) slot->SetActive(static_cast<int>(i) < _total);
+    if (GameObject* slot = _stars[i].get()) slot->SetActive(static_cast<int>(i) < total_);
 }
 
 void ResultStarsUIController::Show() { StartCoroutine(StartStarsAnimation()); }

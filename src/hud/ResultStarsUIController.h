@@ -46,7 +46,7 @@ public:
 
   int GetValue() const override { return Value; }
   void SetValue(int value) override { Value = value; }
-  int GetTotal() const override { return _total; }
+  int GetTotal() const override { return total_; }
   /// Slots in use: slot i (from 0) is active when i < total, inactive
   /// otherwise. Writing the value it already has changes nothing, so a fresh
   /// controller (Total 0) leaves the slots as the scene has them.
@@ -63,7 +63,7 @@ public:
 private:
   Routine StartStarsAnimation();
   Routine ShowStar(int index, int total);
-  int _total = 0;
+  int total_ = 0;
 };
 
 }  // namespace wf

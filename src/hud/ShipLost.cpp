@@ -1,7 +1,7 @@
 #include "hud/ShipLost.h"
 
 #include "control/SlingshotForceProcessor.h"
-#include "feedback/FxManager.h"
+#include "effects/FxManager.h"
 #include "platform/scene/Runtime.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"

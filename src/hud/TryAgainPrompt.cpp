@@ -1,9 +1,10 @@
 #include "hud/TryAgainPrompt.h"
 
+#include "flight/BlackHole.h"
 #include "flight/GravityForceCalculator.h"
 #include "flight/Spaceship.h"
+#include "hud/FaderPanel.h"
 #include "hud/PauseMenu.h"
-#include "menus/FaderPanel.h"
 #include "platform/scene/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "resources/Tank.h"

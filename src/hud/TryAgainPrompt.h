@@ -14,7 +14,7 @@
 #pragma once
 #include <string>
 
-#include "levels/LevelArea.h"
+#include "flight/LevelArea.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"

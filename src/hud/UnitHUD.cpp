@@ -1,5 +1,6 @@
 #include "hud/UnitHUD.h"
 
+#include "hud/LevelStarsUIController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
 
@@ -25,37 +26,48 @@ PlayerTank* FindFeederTank(const Component& who, const char* feeder, UnitType ty
 }
 
 void UnitHUD::Awake() {
-  unitUIController.Find(gameObject());
-  if (!unitUIController.get()) Debug::LogWarning("UnitHUD on '" + name() + "': no display on its object");
+  unitUIController_.Find(gameObject());
+  if (!unitUIController_.get()) Debug::LogWarning("UnitHUD on '" + name() + "': no display on its object");
 }
 
 void UnitHUD::Start() {
-  _tank = FindFeederTank(*this, "UnitHUD", _unitType);
+  tank_ = FindFeederTank(*this, "UnitHUD", _unitType);
   Refresh();
 }
 
 void UnitHUD::Refresh() {
-  IUnitUIController* display = unitUIController.get();
-  PlayerTank* tank = _tank.get();
+  IUnitUIController* display = unitUIController_.get();
+  PlayerTank* tank = tank_.get();
   if (!display || !tank) return;
   display->SetTotal(tank->Volume);
   display->SetValue(tank->Quantity);
 }
 
+bool StarsHUD::SlotPosition(int slot, Vector3& position, std::string& why) const {
+  const LevelStarsUIController* row = GetComponent<LevelStarsUIController>();
+  if (!row) row = FindObjectOfType<LevelStarsUIController>();
+  if (!row) {
+    why = "no LevelStarsUIController in the scene to fly to";
+    return false;
+  }
+  position = row->GetUIElementPosition(slot);
+  return true;
+}
+
 void StarsHUD::Awake() {
-  unitUIController.Find(gameObject());
-  if (!unitUIController.get()) Debug::LogWarning("StarsHUD on '" + name() + "': no display on its object");
+  unitUIController_.Find(gameObject());
+  if (!unitUIController_.get()) Debug::LogWarning("StarsHUD on '" + name() + "': no display on its object");
 }
 
 void StarsHUD::Start() {
-  _tank = FindFeederTank(*this, "StarsHUD", UnitType::Stars);
-  IUnitUIController* display = unitUIController.get();
-  if (display && _tank) display->SetTotal(_tank->Volume);
+  tank_ = FindFeederTank(*this, "StarsHUD", UnitType::Stars);
+  IUnitUIController* display = unitUIController_.get();
+  if (display && tank_) display->SetTotal(tank_->Volume);
 }
 
 void StarsHUD::Refresh() {
-  IUnitUIController* display = unitUIController.get();
-  PlayerTank* tank = _tank.get();
+  IUnitUIController* display = unitUIController_.get();
+  PlayerTank* tank = tank_.get();
   if (!display || !tank) return;
   display->SetTotal(tank->Volume);
   display->SetValue(value_);

@@ -5,6 +5,7 @@
 #include "hud/UnitUIController.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
+#include "resources/StarsCollectingAnimation.h"
 #include "resources/Tank.h"
 
 namespace wf {
@@ -42,24 +43,27 @@ public:
 
 private:
   void Refresh();
-  UnitUIControllerLink unitUIController;
-  Ref<PlayerTank> _tank;
+  UnitUIControllerLink unitUIController_;
+  Ref<PlayerTank> tank_;
 };
 
 /// Counts the stars whose collecting animation has landed, not the stars in
 /// the tank, and shows that count out of the stars tank's Volume on the star
 /// row on its object. Slots are handed out by Reserve when a flight starts.
-class StarsHUD : public Component {
+class StarsHUD : public Component, public IStarsCounter {
 public:
   /// Stars whose flight has landed.
   int Value() const { return value_; }
   /// Stars whose flight has started (landed ones included).
-  int Reserved() const { return reserved_; }
+  int Reserved() const override { return reserved_; }
   /// One more star has landed.
-  void Add() { ++value_; }
+  void Add() override { ++value_; }
   /// One more star is on its way; it flies to slot Reserved() + 1 (from 1),
   /// read before this call.
-  void Reserve() { ++reserved_; }
+  void Reserve() override { ++reserved_; }
+  /// The slot of the star row this HUD feeds: the row on its own object, or
+  /// any row of the scene when its object has none.
+  bool SlotPosition(int slot, Vector3& position, std::string& why) const override;
 
   void Awake() override;
   void Start() override;
@@ -72,8 +76,8 @@ private:
   // (a stars tank with an initial fill) has already reserved its slot.
   int value_ = 0;
   int reserved_ = 0;
-  UnitUIControllerLink unitUIController;
-  Ref<PlayerTank> _tank;
+  UnitUIControllerLink unitUIController_;
+  Ref<PlayerTank> tank_;
 };
 
 }  // namespace wf

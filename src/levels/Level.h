@@ -12,17 +12,17 @@ public:
   /// The level `name` of `group`, offering `stars` stars (its maximum score),
   /// shown to the player as `title` ("Gravity Well").
   Level(LevelGroup group, std::string name, int stars, std::string title = {})
-      : _id(group, std::move(name)), _stars(stars), _title(std::move(title)) {}
+      : id_(group, std::move(name)), stars_(stars), title_(std::move(title)) {}
 
-  const LevelId& Id() const { return _id; }
-  int Stars() const { return _stars; }
+  const LevelId& Id() const { return id_; }
+  int Stars() const { return stars_; }
   /// The title on the level's tile and its victory screen; may be empty.
-  const std::string& Title() const { return _title; }
+  const std::string& Title() const { return title_; }
 
 private:
-  LevelId _id;
-  int _stars;
-  std::string _title;
+  LevelId id_;
+  int stars_;
+  std::string title_;
 };
 
 }  // namespace wf

@@ -20,7 +20,7 @@ LevelGroup ParseLevelGroup(std::string_view name) {
 }
 
 LevelId::LevelId(LevelGroup group, std::string name)
-    : _group(group), _name(std::move(name)), _fullName(wf::ToString(group) + "/" + _name) {}
+    : group_(group), name_(std::move(name)), fullName_(wf::ToString(group) + "/" + name_) {}
 
 LevelId::LevelId(std::string_view fullName) : LevelId(LevelGroup::Intro, std::string()) {
   std::string error;

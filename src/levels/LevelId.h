@@ -52,22 +52,22 @@ public:
   static std::optional<LevelId> TryParse(std::string_view fullName, std::string* error = nullptr);
 
   /// The level's group.
-  LevelGroup Group() const { return _group; }
+  LevelGroup Group() const { return group_; }
   /// The level's name inside its group: "1", "2" … in the catalogue.
-  const std::string& Name() const { return _name; }
+  const std::string& Name() const { return name_; }
   /// The full name, "{group}/{name}": Intro/1.
-  const std::string& ToString() const { return _fullName; }
+  const std::string& ToString() const { return fullName_; }
 
   /// Identifiers are equal exactly when their full names are equal, character
   /// by character.
-  bool Equals(const LevelId& other) const { return _fullName == other._fullName; }
+  bool Equals(const LevelId& other) const { return fullName_ == other.fullName_; }
   /// Equals; != follows from it.
   friend bool operator==(const LevelId& a, const LevelId& b) { return a.Equals(b); }
 
 private:
-  LevelGroup _group;
-  std::string _name;
-  std::string _fullName;  // kept so equality and hashing do not rebuild it
+  LevelGroup group_;
+  std::string name_;
+  std::string fullName_;  // kept so equality and hashing do not rebuild it
 };
 
 }  // namespace wf

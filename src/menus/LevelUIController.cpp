@@ -1,6 +1,6 @@
 #include "menus/LevelUIController.h"
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "levels/Levels.h"
 #include "progress/GameManager.h"
 #include "progress/StarsManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 #include "hud/ShakeUIElement.h"
 #include "progress/GameManager.h"
 #include "progress/PaidLevelGroupsManager.h"
@@ -72,7 +72,7 @@ void LevelsGroupUIController::UnlockLevelsMenu() {
     shake->SetEnabled(false);
   }
   Ref<LevelsGroupUIController> self(this);
-  _unlockTween = Tweens::MoveY(lock->transform(), lock->transform().position().y - kLockDrop, kLockDropDuration)
+  unlockTween_ = Tweens::MoveY(lock->transform(), lock->transform().position().y - kLockDrop, kLockDropDuration)
                      .SetEase(Ease::InBack)
                      .OnComplete([self] {
                        if (self) self->ShowOpened();

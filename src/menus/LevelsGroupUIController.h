@@ -58,11 +58,11 @@ public:
   void UnlockLevelsMenu();
 
   /// The running lock drop (empty before an unlock).
-  const Tween& unlockTween() const { return _unlockTween; }
+  const Tween& unlockTween() const { return unlockTween_; }
 
 private:
   void ShowOpened();
-  Tween _unlockTween;
+  Tween unlockTween_;
 };
 
 }  // namespace wf

@@ -1,13 +1,12 @@
 // Scene-file names of this module's component types.
 #include "menus/AllStars.h"
-#include "menus/BackNavigation.h"
-#include "menus/FaderPanel.h"
 #include "menus/GameCompleteUIController.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelsGroupUIController.h"
 #include "menus/LevelsMenuNavigator.h"
 #include "menus/LevelsRenderer.h"
 #include "menus/MapScroller.h"
+#include "menus/MenuBackButton.h"
 #include "menus/MenuButtons.h"
 #include "menus/SafeAreaPanel.h"
 #include "menus/Scroller.h"
@@ -30,7 +29,6 @@ void RegisterMenusTypes() {
   r.Register<ResetProgressButton>("ResetProgressButton");
   r.Register<AllStars>("AllStars");
   r.Register<Scroller>("Scroller");
-  r.Register<FaderPanel>("FaderPanel");
   r.Register<SafeAreaPanel>("SafeAreaPanel");
   r.Register<GameCompleteUIController>("GameCompleteUIController");
   r.Register<MenuBackButton>("MenuBackButton");

@@ -2,8 +2,8 @@
 
 #include "progress/SaveNotice.h"
 
-#include "feedback/LogManager.h"
-#include "feedback/SoundManager.h"
+#include "effects/LogManager.h"
+#include "effects/SoundManager.h"
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
@@ -47,11 +47,11 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::StartGame() {
-  if (_isGameStarted || sessionStarting_) return;
+  if (isGameStarted_ || sessionStarting_) return;
   sessionStarting_ = true;
   // First: the analytics clients start under the player's answer.
   Settings::Load();
-  AmplitudeManager::Init();
+  if (initEventAnalytics) initEventAnalytics();
   EventAnalytics::Instance().LogEvent("session-start");
   ProgressionAnalytics::Instance().Initialize();
 
@@ -71,7 +71,7 @@ void GameManager::StartGame() {
         }))
       OpenStartScene();
   }
-  _isGameStarted = true;
+  isGameStarted_ = true;
   sessionStarting_ = false;
 }
 
@@ -146,7 +146,7 @@ void GameManager::CompleteLevel(float delay) {
     m->State = LevelState::Completed;
     m->IncrementedStarsCount = improved;
   }
-  passedLevels.push_back(LevelId());
+  passedLevels_.push_back(LevelId());
   SavePassedLevels();
   SaveCurrentLevel();
   StartCoroutine(ShowVictoryScreen(Ref<GameObject>(ship), delay));
@@ -174,7 +174,7 @@ void GameManager::OpenLevelGroupsMenu() {
 }
 
 bool GameManager::IsLevelPassed(const wf::LevelId& levelId) const {
-  for (const wf::LevelId& l : passedLevels)
+  for (const wf::LevelId& l : passedLevels_)
     if (l == levelId) return true;
   return false;
 }
@@ -215,7 +215,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 }
 
 void GameManager::Update() {
-  if (!_isGameStarted) return;
+  if (!isGameStarted_) return;
   SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
   ProgressionAnalytics::Instance().Pump();
@@ -239,8 +239,8 @@ void GameManager::OnApplicationQuit() {
                           kQuitFlushSeconds);
 }
 
-void GameManager::LoadPassedLevels() { passedLevels = ProgressStore::LoadPassedLevels(); }
-void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels); }
+void GameManager::LoadPassedLevels() { passedLevels_ = ProgressStore::LoadPassedLevels(); }
+void GameManager::SavePassedLevels() { ProgressStore::SavePassedLevels(passedLevels_); }
 void GameManager::LoadCurrentLevel(std::optional<std::string> fullName) {
   levelId_ = ProgressStore::LoadCurrentLevel(fullName ? std::optional<std::string_view>(*fullName) : std::nullopt);
 }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "analytics/AnalyticsMonitors.h"
 #include "levels/LevelId.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "progress/LevelReport.h"
 
 namespace wf {
 
@@ -24,8 +24,15 @@ public:
 
   /// The current level.
   const wf::LevelId& LevelId() const { return *levelId_; }
-  /// The level monitor of the running level scene; it stores itself here.
-  Ref<AnalyticsLevelMonitor> Monitor;
+  /// The level monitor of the running level scene, a LevelReport; it stores
+  /// itself here.
+  Ref<Component> Monitor;
+  /// The running level's report (its monitor), or null.
+  LevelReport* monitor() const { return dynamic_cast<LevelReport*>(Monitor.get()); }
+
+  /// Starts the event-analytics client, first thing of the session (the
+  /// analytics module, above, installs AmplitudeManager::Init here).
+  static inline std::function<void()> initEventAnalytics;
 
   /// Starts the session once: analytics, saved progress, the first scene.
   void StartGame();
@@ -55,8 +62,8 @@ public:
   bool BuyGroup(LevelGroup group);
 
   /// Passed levels in the order of completion (a level completed again is repeated).
-  const std::vector<wf::LevelId>& PassedLevels() const { return passedLevels; }
-  bool IsGameStarted() const { return _isGameStarted; }
+  const std::vector<wf::LevelId>& PassedLevels() const { return passedLevels_; }
+  bool IsGameStarted() const { return isGameStarted_; }
   /// Whether the last completed run brought more stars than the best of the
   /// level's earlier runs (false for a first completion).
   bool LastRunBeatBest() const { return lastRunBeatBest_; }
@@ -81,11 +88,10 @@ private:
   void SavePassedLevels();
   void LoadCurrentLevel(std::optional<std::string> fullName);
   void SaveCurrentLevel();
-  AnalyticsLevelMonitor* monitor() const { return Monitor.get(); }
 
   std::optional<wf::LevelId> levelId_;
-  std::vector<wf::LevelId> passedLevels;
-  bool _isGameStarted = false;
+  std::vector<wf::LevelId> passedLevels_;
+  bool isGameStarted_ = false;
   bool sessionStarting_ = false;
   bool lastRunBeatBest_ = false;
   static GameManager* instance_;

@@ -7,7 +7,7 @@
 
 namespace wf {
 
-std::optional<std::vector<LevelGroup>> PaidLevelGroupsManager::_paid;
+std::optional<std::vector<LevelGroup>> PaidLevelGroupsManager::paid_;
 
 const std::vector<std::pair<LevelGroup, int>>& PaidLevelGroupsManager::Prices() {
   // Along the order of play (Intro, Enemies, VortexLand, CircleWorld) the
@@ -18,12 +18,12 @@ const std::vector<std::pair<LevelGroup, int>>& PaidLevelGroupsManager::Prices() 
 }
 
 const std::vector<LevelGroup>& PaidLevelGroupsManager::Paid() {
-  if (!_paid) {
+  if (!paid_) {
     // Intro is always open; the stored list (Intro included) follows it.
-    _paid.emplace(1, LevelGroup::Intro);
-    for (LevelGroup group : ProgressStore::LoadPaidLevelGroups()) _paid->push_back(group);
+    paid_.emplace(1, LevelGroup::Intro);
+    for (LevelGroup group : ProgressStore::LoadPaidLevelGroups()) paid_->push_back(group);
   }
-  return *_paid;
+  return *paid_;
 }
 
 int PaidLevelGroupsManager::GetLevelGroupPrice(LevelGroup group) {
@@ -40,8 +40,8 @@ bool PaidLevelGroupsManager::IsPaymentRequired(LevelGroup group) {
 
 void PaidLevelGroupsManager::Add(LevelGroup group) {
   Paid();
-  _paid->push_back(group);
-  ProgressStore::SavePaidLevelGroups(*_paid);
+  paid_->push_back(group);
+  ProgressStore::SavePaidLevelGroups(*paid_);
 }
 
 bool PaidLevelGroupsManager::IsLevelGroupPaid(LevelGroup group) {

@@ -34,10 +34,10 @@ public:
   static bool Buy(LevelGroup group);
 
   /// Forgets the loaded list (see ProgressStore::ResetCaches).
-  static void ResetCache() { _paid.reset(); }
+  static void ResetCache() { paid_.reset(); }
 
 private:
-  static std::optional<std::vector<LevelGroup>> _paid;
+  static std::optional<std::vector<LevelGroup>> paid_;
 };
 
 }  // namespace wf

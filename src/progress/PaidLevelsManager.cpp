@@ -7,7 +7,7 @@
 
 namespace wf {
 
-std::optional<std::vector<LevelId>> PaidLevelsManager::_paidLevels;
+std::optional<std::vector<LevelId>> PaidLevelsManager::paidLevels_;
 
 const std::vector<std::pair<LevelId, int>>& PaidLevelsManager::Prices() {
   static const std::vector<std::pair<LevelId, int>> prices = {{LevelId(LevelGroup::Test, "1"), 2},
@@ -16,8 +16,8 @@ const std::vector<std::pair<LevelId, int>>& PaidLevelsManager::Prices() {
 }
 
 const std::vector<LevelId>& PaidLevelsManager::Paid() {
-  if (!_paidLevels) _paidLevels = ProgressStore::LoadPaidLevels();
-  return *_paidLevels;
+  if (!paidLevels_) paidLevels_ = ProgressStore::LoadPaidLevels();
+  return *paidLevels_;
 }
 
 int PaidLevelsManager::GetLevelPrice(const LevelId& levelId) {
@@ -34,8 +34,8 @@ bool PaidLevelsManager::IsPaymentRequired(const LevelId& levelId) {
 
 void PaidLevelsManager::Add(const LevelId& levelId) {
   Paid();
-  _paidLevels->push_back(levelId);
-  ProgressStore::SavePaidLevels(*_paidLevels);
+  paidLevels_->push_back(levelId);
+  ProgressStore::SavePaidLevels(*paidLevels_);
 }
 
 bool PaidLevelsManager::IsLevelPaid(const LevelId& levelId) {

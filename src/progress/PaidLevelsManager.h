@@ -29,10 +29,10 @@ public:
   static bool Buy(const LevelId& levelId);
 
   /// Forgets the loaded list (see ProgressStore::ResetCaches).
-  static void ResetCache() { _paidLevels.reset(); }
+  static void ResetCache() { paidLevels_.reset(); }
 
 private:
-  static std::optional<std::vector<LevelId>> _paidLevels;
+  static std::optional<std::vector<LevelId>> paidLevels_;
 };
 
 }  // namespace wf

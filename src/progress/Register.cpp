@@ -1,6 +1,8 @@
-// Scene-file names of this module's component types.
+// Scene-file names of this module's component types, and the hooks through
+// which the tanks and the exit (below) end a level.
 #include "platform/scene/Fields.h"
 #include "progress/GameManager.h"
+#include "resources/ResourceHooks.h"
 
 namespace wf {
 
@@ -8,6 +10,8 @@ void RegisterProgressTypes() {
   auto& r = ComponentRegistry::Global();
   r.Register<Loader>("Loader");
   r.Register<GameManager>("GameManager");
+  ResourceHooks::gameOver = [](float delay) { GameManager::instance()->GameOver(delay); };
+  ResourceHooks::completeLevel = [](float delay) { GameManager::instance()->CompleteLevel(delay); };
 }
 
 }  // namespace wf

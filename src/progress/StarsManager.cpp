@@ -13,15 +13,15 @@ int Clamped(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 
 
 }  // namespace
 
-std::optional<int64_t> StarsManager::Summ;
+std::optional<int64_t> StarsManager::summ_;
 
 int StarsManager::Get() {
-  if (!Summ) {
+  if (!summ_) {
     int64_t sum = 0;
     for (const Level& level : Levels::All()) sum += Get(level.Id());
-    Summ = sum;
+    summ_ = sum;
   }
-  return Clamped(*Summ);
+  return Clamped(*summ_);
 }
 
 int StarsManager::Get(const LevelId& levelId) { return ProgressStore::LoadBestStars(levelId); }
@@ -44,7 +44,7 @@ bool StarsManager::Save(const LevelId& levelId, int starsCount) {
   ProgressStore::SaveBestStars(levelId, starsCount);
   // The total covers catalogue levels only; a level outside it (a Test level)
   // must not move it, or the total would change on the next run.
-  if (Summ && Levels::Get(levelId)) *Summ += static_cast<int64_t>(starsCount) - old;
+  if (summ_ && Levels::Get(levelId)) *summ_ += static_cast<int64_t>(starsCount) - old;
   return true;
 }
 

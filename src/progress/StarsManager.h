@@ -29,11 +29,11 @@ public:
   static bool Save(const LevelId& levelId, int starsCount);
 
   /// Forgets the cached total (see ProgressStore::ResetCaches).
-  static void ResetCache() { Summ.reset(); }
+  static void ResetCache() { summ_.reset(); }
 
 private:
   // Kept wider than the counts so that damaged huge values cannot overflow.
-  static std::optional<int64_t> Summ;
+  static std::optional<int64_t> summ_;
 };
 
 }  // namespace wf

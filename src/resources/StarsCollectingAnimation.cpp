@@ -1,21 +1,18 @@
 #include "resources/StarsCollectingAnimation.h"
 
-#include "hud/LevelStarsUIController.h"
-#include "hud/UnitHUD.h"
 #include "platform/scene/Runtime.h"
 
 namespace wf {
 
 void StarsCollectingAnimation::Show(Vector3 unitPosition) {
   if (!PlaceSprite(unitPosition)) return;
-  StarsHUD* hud = FindObjectOfType<StarsHUD>();
+  IStarsCounter* hud = FindObjectOfType<IStarsCounter>();
   if (!hud) return Abandon("no StarsHUD in the scene to count the star");
-  // The row the HUD feeds; any row of the scene when the HUD's object has none.
-  LevelStarsUIController* row = hud->GetComponent<LevelStarsUIController>();
-  if (!row) row = FindObjectOfType<LevelStarsUIController>();
-  if (!row) return Abandon("no LevelStarsUIController in the scene to fly to");
-  Fly(row->GetUIElementPosition(hud->Reserved() + 1), [counter = Ref<StarsHUD>(hud)] {
-    if (StarsHUD* h = counter.get()) h->Add();
+  Vector3 slot;
+  std::string why;
+  if (!hud->SlotPosition(hud->Reserved() + 1, slot, why)) return Abandon(why);
+  Fly(slot, [counter = Ref<Component>(dynamic_cast<Component*>(hud))] {
+    if (auto* h = dynamic_cast<IStarsCounter*>(counter.get())) h->Add();
   });
   hud->Reserve();
 }

@@ -1,14 +1,11 @@
 #include "resources/Tank.h"
 
-#include "feedback/FxManager.h"
-#include "feedback/Haptic.h"
-#include "feedback/SoundManager.h"
-#include "hud/FuelBarUIController.h"
-#include "hud/ShakeUIElement.h"
-#include "hud/ShipLost.h"
+#include "effects/FxManager.h"
+#include "effects/Haptic.h"
+#include "effects/SoundManager.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
-#include "progress/GameManager.h"
+#include "resources/ResourceHooks.h"
 #include "resources/UnitCollectingAnimation.h"
 
 namespace wf {
@@ -48,9 +45,9 @@ int PlayerTank::Add(int change, bool runFx) {
   if (UnitType == wf::UnitType::Health && Quantity <= 0) {
     // The failure moment (burst, "Ship lost", the pull given up) while the
     // ship is still there to burst.
-    ShipLost::Play(gameObject());
+    ResourceHooks::ShipLost(gameObject());
     gameObject().SetActive(false);
-    GameManager::instance()->GameOver(1.0f);
+    ResourceHooks::GameOver(1.0f);
   }
   return real;
 }
@@ -73,8 +70,7 @@ void PlayerTank::RunEffects(int change) {
     VibrationManager::Run(_incrementVibration);
     if (UnitType == wf::UnitType::Fuel) {
       // Fuel arriving ends the shake the engine starts when fuel runs short.
-      if (auto* bar = FindObjectOfType<FuelBarUIController>())
-        if (ShakeUIElement* shake = bar->EnclosingShake()) shake->_animation.Kill(false);
+      ResourceHooks::StopFuelBarShake();
     }
     // One collecting animation per increase, whatever its size.
     if (_collectingAnimation) {

@@ -1,3 +1,4 @@
+// Scene-file names of this module's component types.
 #include "platform/scene/Fields.h"
 #include "settings/SettingsPanel.h"
 

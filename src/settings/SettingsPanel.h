@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "menus/BackNavigation.h"
+#include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
 #include "platform/ui/Graphic.h"

@@ -42,9 +42,9 @@ TEST(HostileGameFiles, CountsAndAmountsOutOfRangeNameFileObjectComponentAndField
     LoadedScene out;
     std::string err;
     EXPECT_FALSE(host.runtime().loader().BuildSceneFromText(text, "level.json", out, err));
-    for (const std::string& m : {std::string("level.json"), std::string("object 'Thing'"),
-                                 "component '" + std::string(c.component) + "'", "field '" + std::string(c.field) + "'",
-                                 std::string(c.says)})
+    for (const std::string& m :
+         {std::string("level.json"), std::string("object 'Thing'"), "component '" + std::string(c.component) + "'",
+          "field '" + std::string(c.field) + "'", std::string(c.says)})
       EXPECT_NE(err.find(m), std::string::npos) << err << " lacks " << m;
   }
 }

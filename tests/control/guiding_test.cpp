@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "control/ControlSchemes.h"
 #include "control/GuidingDetectors.h"
 #include "control/GuidingForceProcessor.h"
+#include "control/IIntroPopup.h"
 #include "flight/Engine.h"
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/GameTypes.h"
-#include "control/ControlSchemes.h"
+#include "control/IIntroPopup.h"
 #include "control/SlingshotForceProcessor.h"
 #include "control/VisualSlingshotController.h"
 #include "flight/Engine.h"

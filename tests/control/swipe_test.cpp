@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "control/IIntroPopup.h"
 #include "control/SwipeDetectors.h"
 #include "control/SwipeForceProcessor.h"
 #include "tests/control/ControlWorld.h"

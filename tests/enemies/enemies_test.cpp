@@ -155,7 +155,7 @@ TEST_F(EnemiesTest, NothingHurtsAShipThatIsGoneOrHasWon) {
       {"the ship entered the exit (hidden by it)", [](GameObject* ship) { ship->SetActive(false); }},
       {"the level is won and the victory screen is on its way",
        [](GameObject*) {
-         auto* monitor = GameManager::instance()->Monitor.get();
+         auto* monitor = GameManager::instance()->monitor();
          ASSERT_NE(monitor, nullptr);
          monitor->State = LevelState::Completed;
        }},

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/GameTypes.h"
-#include "feedback/CameraFollow.h"
 #include "feedback/Character.h"
 #include "platform/anim/Animator.h"
 #include "platform/host/Hosts.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "feedback/FxManager.h"
-#include "feedback/Haptic.h"
+#include "effects/FxManager.h"
+#include "effects/Haptic.h"
 #include "platform/host/Hosts.h"
 #include "platform/scene/SceneLoader.h"
 

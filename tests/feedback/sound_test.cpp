@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "control/SlingshotForceProcessor.h"
+#include "effects/SoundManager.h"
 #include "feedback/LevelHint.h"
-#include "feedback/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/host/Hosts.h"
 #include "platform/physics/Physics.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/GameTypes.h"
-#include "control/ControlSchemes.h"
+#include "control/IIntroPopup.h"
 #include "control/SlingshotForceProcessor.h"
+#include "effects/LogManager.h"
 #include "feedback/IntroTutorial.h"
-#include "feedback/LogManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
 #include "platform/ui/Selectable.h"

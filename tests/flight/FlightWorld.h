@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/GameTypes.h"
+#include "flight/BlackHole.h"
 #include "flight/ForcePoint.h"
 #include "flight/ForcesController.h"
 #include "flight/GravityForceCalculator.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "app/GameTypes.h"
-#include "control/ControlSchemes.h"
 #include "control/SlingshotForceProcessor.h"
+#include "flight/ControlSchemes.h"
 #include "flight/Engine.h"
 #include "hud/ShakeUIElement.h"
 #include "platform/haptics/Haptics.h"

@@ -1,6 +1,9 @@
 // The force driver: each source's force is applied by itself and only above the
 // threshold; sources are asked once per step; the lists are fixed at the start.
 #include "FlightWorld.h"
+#include "flight/ControlSchemes.h"
+#include "flight/Engine.h"
+#include "resources/Tank.h"
 
 namespace wf::test {
 namespace {
@@ -13,6 +16,29 @@ public:
   Vector2 Get() override {
     ++calls;
     return force;
+  }
+};
+
+/// The ship's mass point as the gravity field sees it: notes every time the
+/// field measures from it.
+class ProbeMassPoint : public Component, public IMassPoint {
+public:
+  std::vector<std::string>* log = nullptr;
+  Vector2 GetPosition() const override {
+    if (log) log->push_back("gravity");
+    return Vector2(transform().position());
+  }
+  float GetMass() const override { return 1; }
+};
+
+/// A slingshot whose kick queue notes when the engine drains it.
+class ProbeSlingshot : public Component, public ISlingshotForceProcessor {
+public:
+  std::vector<std::string>* log = nullptr;
+  std::deque<Vector2> Kicks;
+  std::deque<Vector2>& KickQueue() override {
+    if (log) log->push_back("engine");
+    return Kicks;
   }
 };
 
@@ -112,6 +138,36 @@ TEST_F(Forces, ASceneWithoutForcePointsOrLocalSourcesDoesNothing) {
   ASSERT_EQ(units.size(), 1u);
   EXPECT_TRUE(units[0].localForceSources.empty());
   EXPECT_EQ(s.body->velocity(), Vector2(0, 0));
+}
+
+TEST_F(Forces, EveryStepAsksTheGravityFieldBeforeTheEngine) {
+  // The ship of a level: its mass point, force point, fuel tank and engine.
+  std::vector<std::string> log;
+  GameObject* ship = host.runtime().CreateObject("Ship");
+  ship->tag = "Player";
+  ship->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  ship->AddComponent<ProbeMassPoint>()->log = &log;
+  ship->AddComponent<ForcePoint>();
+  auto* fuel = ship->AddComponent<Tank>();
+  ship->AddComponent<Engine>();
+  MakeHole({4, 0}, 10, 0.5f);
+  GameObject* control = host.runtime().CreateObject("Slingshot");
+  auto* sling = control->AddComponent<ProbeSlingshot>();
+  sling->log = &log;
+  Driver();
+  host.Step();  // every Start: the engine finds the slingshot and the tank
+  log.clear();
+
+  sling->Kicks.push_back({0, 300});
+  host.Step();
+  ASSERT_FALSE(log.empty()) << "no physics step ran";
+  ASSERT_EQ(log.size() % 2, 0u) << ::testing::PrintToString(log);
+  for (size_t i = 0; i < log.size(); i += 2) {
+    EXPECT_EQ(log[i], "gravity") << "step " << i / 2;
+    EXPECT_EQ(log[i + 1], "engine") << "step " << i / 2;
+  }
+  EXPECT_LT(fuel->Quantity, 100) << "the engine paid the kick it was asked for";
+  EXPECT_TRUE(sling->Kicks.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ship turns to face its flight, keeps the moments it was away from each
 // boosting path, and takes its path direction from the setters it passes.
 #include "FlightWorld.h"
+#include "flight/ConstDirectionsSetter.h"
 
 namespace wf::test {
 namespace {

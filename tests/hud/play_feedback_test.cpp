@@ -10,7 +10,7 @@
 
 #include "control/SlingshotForceProcessor.h"
 #include "feedback/LevelHint.h"
-#include "flight/Spaceship.h"
+#include "flight/BlackHole.h"
 #include "hud/EdgeMarkers.h"
 #include "hud/HudLayout.h"
 #include "hud/PauseMenu.h"
@@ -18,8 +18,9 @@
 #include "hud/TryAgainPrompt.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "resources/Pickups.h"
+#include "resources/Exit.h"
 #include "resources/Tank.h"
+#include "resources/UnitsChanger.h"
 #include "tests/menus/MenusFixture.h"
 
 namespace wf::test {

@@ -73,7 +73,9 @@ protected:
     host().Step(1);
   }
   GameObject* Ship() { return Obj("Ship"); }
-  AnalyticsLevelMonitor* Monitor() { return GameManager::instance()->Monitor.get(); }
+  AnalyticsLevelMonitor* Monitor() {
+    return dynamic_cast<AnalyticsLevelMonitor*>(GameManager::instance()->Monitor.get());
+  }
 
   std::string root_;
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "levels/LevelArea.h"
+#include "flight/LevelArea.h"
 #include "platform/host/Hosts.h"
 
 namespace wf {

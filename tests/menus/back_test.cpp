@@ -6,9 +6,10 @@
 
 #include "feedback/IntroTutorial.h"
 #include "feedback/LevelHint.h"
+#include "hud/FaderPanel.h"
 #include "hud/PauseMenu.h"
-#include "menus/BackNavigation.h"
-#include "menus/FaderPanel.h"
+#include "menus/MenuBackButton.h"
+#include "navigation/BackNavigation.h"
 #include "settings/SettingsPanel.h"
 #include "tests/menus/MenusFixture.h"
 

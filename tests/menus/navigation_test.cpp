@@ -2,8 +2,8 @@
 // (the reset of all progress moved into the settings panel: tests/settings).
 #include "MenusFixture.h"
 
+#include "hud/FaderPanel.h"
 #include "menus/AllStars.h"
-#include "menus/FaderPanel.h"
 #include "menus/LevelUIController.h"
 #include "menus/MenuButtons.h"
 #include "platform/scene/Runtime.h"

@@ -96,8 +96,8 @@ TEST_F(Paths, DegeneratePathsStillHaveOnePoint) {
   BezierPath* same = Make({{{2, 2}, {}, {}}, {{2, 2}, {}, {}}, {{2, 2}, {}, {}}}, false, 0.1f);
   ASSERT_EQ(same->path()->NumPoints(), 1);
   EXPECT_EQ(same->path()->points()[0], Vector2(2, 2));
-  EXPECT_EQ(Make({{{2, 2}, Vector2(2, 2), Vector2(2, 2)}, {{2, 2}, Vector2(2, 2), {}}}, false, 0.1f)->path()->NumPoints(),
-            1);
+  EXPECT_EQ(
+      Make({{{2, 2}, Vector2(2, 2), Vector2(2, 2)}, {{2, 2}, Vector2(2, 2), {}}}, false, 0.1f)->path()->NumPoints(), 1);
   EXPECT_EQ(Make({{{2, 2}, {}, {}}, {{2, 2}, {}, {}}}, true, 0.1f)->path()->NumPoints(), 1);
   // Two that coincide within a path that goes on are passed through.
   BezierPath* doubled = Make({{{0, 0}, {}, {}}, {{0, 0}, {}, {}}, {{4, 0}, {}, {}}}, false, 0.5f);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "analytics/AnalyticsMonitors.h"
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Hosts.h"
@@ -31,7 +32,7 @@ protected:
     StartGame(o);
   }
   GameManager& gm() { return *GameManager::instance(); }
-  AnalyticsLevelMonitor* monitor() { return gm().Monitor.get(); }
+  AnalyticsLevelMonitor* monitor() { return dynamic_cast<AnalyticsLevelMonitor*>(gm().Monitor.get()); }
   void SetStars(int n) { FindPlayerTank(UnitType::Stars)->Quantity = n; }
 };
 
@@ -150,6 +151,48 @@ TEST_F(GameManagerTest, CompletingSavesBestStarsAndRepeatsThePassedLevel) {
   gm().StartNextLevel();
   host().Step(1);
   EXPECT_EQ(ActiveScene(), "Assets/Scenes/Levels/Intro/2.json");
+}
+
+TEST_F(GameManagerTest, CompletionSavesWithinTheCallAndShowsVictoryWithTheShipFoundFirst) {
+  // As the exit does it: CompleteLevel(0.5), then the ship is hidden.
+  Open("Scenes/Levels/Intro/1");
+  SetStars(3);
+  GameObject* ship = FindWithTag("Player");
+  ASSERT_NE(ship, nullptr);
+  struct Shown {
+    int calls = 0;
+    GameObject* ship = nullptr;
+    std::string current, passed;
+    int stars = 0;
+  } shown;
+  GameManager::SetVictoryHandler([&shown](GameObject* player) {
+    ++shown.calls;
+    shown.ship = player;
+    shown.stars = Prefs::GetInt("player.stars.Intro/1");
+    shown.passed = Prefs::GetString("progress.levels.passed");
+    shown.current = Prefs::GetString("progress.level.current");
+  });
+  gm().CompleteLevel(0.5f);
+  ship->SetActive(false);
+
+  // Within the call: the stars, the monitor, the passed levels, the current level.
+  EXPECT_EQ(Prefs::GetInt("player.stars.Intro/1"), 3);
+  EXPECT_EQ(monitor()->State, LevelState::Completed);
+  EXPECT_TRUE(monitor()->IncrementedStarsCount);
+  EXPECT_EQ(gm().PassedLevels().size(), 1u);
+  EXPECT_EQ(Prefs::GetString("progress.levels.passed"), "Intro/1");
+  EXPECT_EQ(Prefs::GetString("progress.level.current"), "Intro/1");
+  EXPECT_EQ(shown.calls, 0) << "the victory waits for its delay";
+
+  host().StepSeconds(0.4);
+  EXPECT_EQ(shown.calls, 0) << "0.4 s of the 0.5 s delay";
+  host().StepSeconds(0.2);
+  EXPECT_EQ(shown.calls, 1);
+  EXPECT_EQ(shown.ship, ship) << "the ship found while it was still active, though hidden since";
+  EXPECT_EQ(shown.stars, 3);
+  EXPECT_EQ(shown.passed, "Intro/1");
+  EXPECT_EQ(shown.current, "Intro/1");
+  GameManager::SetVictoryHandler(nullptr);
 }
 
 TEST_F(GameManagerTest, AWonLevelWhoseSaveFailsIsKeptShownAsANoticeAndSavedLater) {

@@ -7,7 +7,9 @@
 #include "platform/physics/Physics.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressStore.h"
-#include "resources/Pickups.h"
+#include "resources/Exit.h"
+#include "resources/UnitsChanger.h"
+#include "resources/UnitsGenerator.h"
 
 namespace wf {
 namespace {

@@ -1,4 +1,4 @@
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 
 namespace wf {
 

@@ -1,4 +1,4 @@
-#include "feedback/FxManager.h"
+#include "effects/FxManager.h"
 
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"

@@ -1,8 +1,6 @@
-// The two camera followers of a level; a scene uses one or the other.
-//   FixedScroll    moves the main camera itself toward the ship, critically
-//                  damped, in Update.
-//   PlayerFollower hands the ship to the follow camera on its own object,
-//                  which moves the main camera in LateUpdate.
+// One of the two camera followers of a level (the other is PlayerFollower; a
+// scene uses one or the other): moves the main camera itself toward the ship,
+// critically damped, in Update.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
@@ -26,14 +24,8 @@ public:
   void Update() override;
 
 private:
-  Ref<GameObject> camera;
-  Ref<Spaceship> spaceship;
-};
-
-class PlayerFollower : public Component {
-public:
-  /// Sets the follow camera on its own object to follow the object tagged "Player".
-  void Start() override;
+  Ref<GameObject> camera_;
+  Ref<Spaceship> spaceship_;
 };
 
 }  // namespace wf

@@ -1,12 +1,7 @@
-#include "menus/BackNavigation.h"
+#include "navigation/BackNavigation.h"
 
-#include "menus/FaderPanel.h"
-#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Runtime.h"
-#include "platform/ui/Canvas.h"
-#include "progress/GameManager.h"
-#include "progress/ScenesHelper.h"
 
 namespace wf {
 
@@ -52,23 +47,5 @@ bool BackNavigation::Back() {
   best->OnBack();
   return true;
 }
-
-void MenuBackButton::Back() {
-  if (ScenesHelper::IsLevel() || ScenesHelper::IsMain()) return;
-  const Scene& scene = SceneManager::GetActiveScene();
-  if (scene.name != ScenesHelper::kLevelGroupsMenuScene) {
-    GameManager::instance()->OpenLevelGroupsMenu();
-    return;
-  }
-  GameObject* panel = _quitConfirmation.get();
-  FaderPanel* quit = panel ? panel->GetComponent<FaderPanel>() : nullptr;
-  if (!quit) {
-    Debug::LogWarning("MenuBackButton on '" + gameObject().name + "': no _quitConfirmation with a FaderPanel");
-    return;
-  }
-  quit->Show();
-}
-
-void QuitGameButton::Quit() { Application::Quit(); }
 
 }  // namespace wf

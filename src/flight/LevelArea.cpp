@@ -1,8 +1,8 @@
-#include "levels/LevelArea.h"
+#include "flight/LevelArea.h"
 
 #include <algorithm>
 
-#include "flight/Spaceship.h"
+#include "flight/BlackHole.h"
 #include "platform/core/Log.h"
 #include "platform/path/BezierPath.h"
 #include "platform/physics/Physics.h"

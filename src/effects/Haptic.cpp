@@ -1,8 +1,8 @@
-#include "feedback/Haptic.h"
+#include "effects/Haptic.h"
 
 #include <string>
 
-#include "feedback/LogManager.h"
+#include "effects/LogManager.h"
 #include "platform/core/Log.h"
 
 namespace wf {

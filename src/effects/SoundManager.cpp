@@ -1,4 +1,4 @@
-#include "feedback/SoundManager.h"
+#include "effects/SoundManager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // object: the menus' confirmation dialogs. While shown it takes every tap over
 // it; while fading out it takes none. The back key closes a shown panel.
 #pragma once
-#include "menus/BackNavigation.h"
+#include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"

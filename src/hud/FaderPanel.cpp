@@ -1,4 +1,4 @@
-#include "menus/FaderPanel.h"
+#include "hud/FaderPanel.h"
 
 namespace wf {
 

@@ -1,13 +1,8 @@
-#include "resources/Pickups.h"
+#include "resources/UnitsChanger.h"
 
 #include <algorithm>
 
-#include "feedback/FxManager.h"
-#include "feedback/Haptic.h"
-#include "feedback/SoundManager.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/Runtime.h"
-#include "progress/GameManager.h"
 
 namespace wf {
 
@@ -39,30 +34,6 @@ void UnitsChanger::OnTriggerEnter2D(Collider2D& other) {
     giver->Add(-moved, true);
   }
   if (Disappearing && giver->GetQuantity() <= 0) gameObject().SetActive(false);
-}
-
-void UnitsGenerator::Awake() {
-  for (ITank* t : gameObject().GetComponents<ITank>())
-    if (t->GetUnitType() == UnitType) {
-      tank = t;
-      break;
-    }
-}
-
-void UnitsGenerator::Update() {
-  DateTime now = Runtime::Current()->clock().Now();
-  if (dateTime && !(*dateTime < now)) return;
-  dateTime = DateTime{now.seconds + frequency / 1000.0};
-  if (tank) tank->Add(value, true);
-}
-
-void Exit::OnTriggerEnter2D(Collider2D& other) {
-  if (other.gameObject().tag != "Player") return;
-  FxManager::RunFx(_fx, transform().position());
-  VibrationManager::Run(_vibration);
-  SoundManager::Play(Sfx::Exit);
-  GameManager::instance()->CompleteLevel(0.5f);
-  other.gameObject().SetActive(false);
 }
 
 }  // namespace wf
