@@ -7,6 +7,7 @@
 #include "levels/Levels.h"
 #include "platform/analytics/EventAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
 #include "progress/PaidLevelGroupsManager.h"
@@ -216,6 +217,7 @@ bool GameManager::BuyLevel(const wf::LevelId& levelId) {
 
 void GameManager::Update() {
   if (!isGameStarted_) return;
+  Audio::Pump();
   SoundManager::FollowScene();
   EventAnalytics::Instance().Pump();
   ProgressionAnalytics::Instance().Pump();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "control/SlingshotForceProcessor.h"
 #include "effects/SoundManager.h"
@@ -170,6 +173,27 @@ TEST_F(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
     Audio::PlayMusic(track, 0);
   }
   EXPECT_FALSE(host().log().Contains("Audio:", LogKind::Warning)) << "a sound is missing or does not decode";
+  Audio::Shutdown();
+}
+
+TEST_F(SoundFiles, TheSoundLibraryOpensBesideTheGameAndTheWantedTrackStartsThen) {
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  StartGame(o);
+  Audio::Shutdown();
+  Audio::backend();
+  Audio::Shutdown();  // while the library may still be opening: waits for it, no crash
+
+  Audio::PlayEffect(SoundManager::Name(kAllSfx[0]));  // the first moments: dropped
+  Audio::PlayMusic(SoundManager::MusicFor("Assets/Scenes/Main.json"), 0);
+  EXPECT_STREQ(Audio::backend().name(), "starting") << "the game thread does not wait for the library";
+  for (int frame = 0; frame < 2000 && std::string(Audio::backend().name()) == "starting"; ++frame) {
+    Audio::Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_STREQ(Audio::backend().name(), "sdl-mixer");
+  EXPECT_TRUE(host().log().Contains("Audio: playing through SDL_mixer", LogKind::Info));
+  EXPECT_FALSE(host().log().Contains("Audio:", LogKind::Warning)) << "the wanted track did not start";
   Audio::Shutdown();
 }
 

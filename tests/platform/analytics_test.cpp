@@ -189,6 +189,7 @@ TEST_F(AnalyticsTest, LoggingNeverWaitsForTheNetwork) {
   options.flushSeconds = 0.05;
   auto client = Client(server.Url(), options);
   client->LogEvent("first");
+  client->uploader()->Store();  // as the next frame's Pump does
   ASSERT_TRUE(server.WaitUntilHolding());
 
   // The worker is stuck in a request; the game thread still logs and returns.
@@ -252,6 +253,7 @@ TEST_F(AnalyticsTest, DestroyingTheClientAbandonsARequestInFlight) {
   server.Hold();
   auto client = Client(server.Url(), Fast());
   client->LogEvent("in-flight");
+  client->uploader()->Store();
   ASSERT_TRUE(server.WaitUntilHolding());
   client.reset();  // must return although the server never answers
   EXPECT_EQ(Outbox(StorePath(), "analytics_events", 10).Count(), 1u);
@@ -266,6 +268,7 @@ TEST_F(AnalyticsTest, FullOutboxDropsTheOldestWithOneWarning) {
   options.batchDelaySeconds = 1000;
   auto client = Client("http://127.0.0.1:" + std::to_string(port) + "/batch", options);
   for (int i = 0; i < 8; ++i) client->LogEvent("e" + std::to_string(i));
+  client->uploader()->Store();
   EXPECT_EQ(Outbox(StorePath(), "analytics_events", 5).Count(), 5u);
   size_t warnings = 0;
   for (const LogEntry& e : log_.entries()) warnings += e.message.find("outbox full") != std::string::npos;
@@ -274,6 +277,28 @@ TEST_F(AnalyticsTest, FullOutboxDropsTheOldestWithOneWarning) {
   LoopbackServer server(port);
   ASSERT_TRUE(client->UploadEvents() || server.WaitForEvents(5));
   EXPECT_EQ(server.AcceptedNames(), (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
+}
+
+TEST_F(AnalyticsTest, WhatAFrameLogsIsStoredAtTheNextFrameAndAtTheEnd) {
+  const int port = DeadPort();
+  auto client = Client("http://127.0.0.1:" + std::to_string(port) + "/batch", Fast());
+  auto stored = [&] { return Outbox(StorePath(), "analytics_events", 10).Count(); };
+  client->LogEvent("a");
+  client->LogEvent("b");
+  EXPECT_EQ(stored(), 0u) << "the frame that logs does not wait for the disk";
+  client->Pump();  // this frame's Pump: a and b wait for the next
+  EXPECT_EQ(stored(), 0u);
+  client->LogEvent("c");
+  client->Pump();  // the next frame: a and b, in one transaction
+  EXPECT_EQ(stored(), 2u);
+  client->LogEvent("d");
+  client.reset();  // the quit keeps c and d too
+  EXPECT_EQ(stored(), 4u);
+
+  LoopbackServer server(port);
+  client = Client(server.Url(), Fast());
+  ASSERT_TRUE(client->UploadEvents());
+  EXPECT_EQ(server.AcceptedNames(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST_F(AnalyticsTest, RefusedPayloadDropsOnlyTheRefusedEvent) {
@@ -416,6 +441,8 @@ TEST_F(AnalyticsTest, QuittingWhileBothServersHangTakesOneFlushBoundNotTwo) {
   progressionClient->Initialize();
   eventsClient->LogEvent("session-end");
   progressionClient->AddProgressionEvent(ProgressionStatus::Start, "Intro", "1");
+  eventsClient->uploader()->Store();
+  progressionClient->uploader()->Store();
   ASSERT_TRUE(events.WaitUntilHolding());
   ASSERT_TRUE(progression.WaitUntilHolding());
 
@@ -589,6 +616,7 @@ TEST_F(AnalyticsTest, NothingIsSentBeforeTheAnswerAndNothingKeptAfterANo) {
 
     SetAnalyticsConsent(c.answer);
     client->LogEvent("after-answer");
+    client->uploader()->Store();
     if (!c.accepted.empty()) {
       EXPECT_TRUE(server.WaitForEvents(c.accepted.size()));
       EXPECT_TRUE(progressionServer.WaitForEvents(1));

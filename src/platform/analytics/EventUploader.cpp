@@ -60,13 +60,14 @@ EventUploader::~EventUploader() {
     std::lock_guard<std::mutex> lock(Live().mutex);
     Live().all.erase(this);
   }
+  Store();  // what the last frames logged stays for the next run
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_.Raise();  // also wakes a request in flight, which ends at once
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  Pump();
+  WriteLines();
 }
 
 EventUploader::Clock::duration EventUploader::Seconds(double s) {
@@ -82,7 +83,8 @@ void EventUploader::Start() {
     main_ = std::make_unique<Outbox>("", table_, options_.capacity);
   }
   if (!main_->InMemory()) {
-    worker_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity);
+    // The file was checked a moment ago, by the main connection.
+    worker_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity, false);
     if (!worker_->IsOpen()) {
       Debug::LogError(label_ + ": " + worker_->Error() + "; uploading through the game thread's connection");
       worker_.reset();
@@ -112,6 +114,8 @@ void EventUploader::ApplyConsent() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (GetAnalyticsConsent() == AnalyticsConsent::Declined) {
+      held_.clear();
+      logged_.clear();
       ClearLocked();
     } else if (pending_) {
       dueAt_ = Clock::now();  // what waited for the answer goes now
@@ -121,19 +125,32 @@ void EventUploader::ApplyConsent() {
 }
 
 bool EventUploader::Push(const std::string& name, const std::string& payload) {
-  Pump();
+  WriteLines();
   if (!main_) {
     Debug::LogWarning(label_ + ": event \"" + name + "\" sent before the client was initialised; dropped");
     return false;
   }
   // The player declined: the event is not kept anywhere.
   if (GetAnalyticsConsent() == AnalyticsConsent::Declined) return true;
+  // Kept in memory until the next frame's Pump: the frame that logs never waits
+  // for the disk, and what one frame logs is written in one transaction.
+  logged_.push_back({name, payload});
+  return !storeFailing_;
+}
+
+void EventUploader::Store() {
+  StoreEntries(held_);
+  StoreEntries(logged_);
+}
+
+void EventUploader::StoreEntries(std::vector<OutboxEntry>& entries) {
+  if (entries.empty() || !main_) return;
   int64_t dropped = 0;
   bool ok;
   bool warnFull = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ok = main_->Push(name, payload, &dropped);
+    ok = main_->PushAll(entries.data(), entries.size(), &dropped);
     if (ok) {
       if (!pending_) dueAt_ = Clock::now() + Seconds(options_.batchDelaySeconds);
       pending_ = true;
@@ -141,18 +158,24 @@ bool EventUploader::Push(const std::string& name, const std::string& payload) {
     }
   }
   if (ok) {
+    entries.clear();
+    storeFailing_ = false;
     wake_.notify_all();
     if (warnFull) {
       Debug::LogWarning(label_ + ": outbox full (" + std::to_string(options_.capacity) +
                         " events waiting): dropping the oldest events");
     }
-    return true;
+    return;
   }
+  // Kept in memory and written with the next ones; a full disk must not make
+  // memory grow without bound either.
+  storeFailing_ = true;
+  if (entries.size() > options_.capacity)
+    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(options_.capacity));
   if (!warnedPush_) {
     warnedPush_ = true;
     Debug::LogError(label_ + ": " + main_->Error());
   }
-  return false;
 }
 
 bool EventUploader::Flush() {
@@ -161,8 +184,9 @@ bool EventUploader::Flush() {
 }
 
 void EventUploader::BeginFlush() {
-  Pump();
+  WriteLines();
   if (!main_) return;
+  Store();
   std::lock_guard<std::mutex> lock(mutex_);
   flushWanted_ = true;
   flushFrom_ = attempts_;
@@ -195,7 +219,7 @@ bool EventUploader::FinishFlush(Clock::time_point deadline) {
     flushWanted_ = false;
     empty = !pending_;
   }
-  Pump();
+  WriteLines();
   return empty;
 #endif
 }
@@ -211,9 +235,22 @@ bool EventUploader::FlushAll(const std::vector<EventUploader*>& uploaders, doubl
 }
 
 void EventUploader::Pump() {
+  // What earlier frames logged goes to the outbox now; this frame's wait for
+  // the next. So the first frame of a start, and any frame that logs, never
+  // waits for the disk on account of its own events.
+  StoreEntries(held_);
+  if (held_.empty()) held_.swap(logged_);
+  else {
+    held_.insert(held_.end(), std::make_move_iterator(logged_.begin()), std::make_move_iterator(logged_.end()));
+    logged_.clear();
+  }
 #if WF_UPLOAD_FROM_PUMP
   PumpUpload();
 #endif
+  WriteLines();
+}
+
+void EventUploader::WriteLines() {
   std::vector<LogEntry> lines;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,7 +1,7 @@
 // The delivery half shared by both analytics clients: an outbox in the store
 // file and a worker thread that uploads it, oldest first, in batches.
 //
-// Threads: Push, Flush, Pump and the destructor belong to the game's main
+// Threads: Push, Store, Flush, Pump and the destructor belong to the game's main
 // thread. The worker owns the network and a second SQLite connection to the
 // same file; one mutex serialises the two connections, and it is never held
 // across a request, so the main thread waits at most for one small SQLite
@@ -97,9 +97,13 @@ public:
   /// file go up at once. A store file that cannot be used is reported and an
   /// outbox in memory takes its place. Call once.
   void Start();
-  /// Adds one event to the outbox (an SQLite insert, no network). False when
-  /// it could not be stored (reported once). Main thread.
+  /// Adds one event: kept in memory until the Pump of the next frame, which
+  /// writes everything earlier frames logged to the outbox in one transaction
+  /// (a flush and the destructor write it too). No disk, no network. False
+  /// while the outbox cannot be written (reported once). Main thread.
   bool Push(const std::string& name, const std::string& payload);
+  /// Writes every event logged so far to the outbox now. Main thread.
+  void Store();
   /// Uploads what it can within flushSeconds, ignoring any retry wait, and
   /// returns: true when the outbox is empty. Stops early after a failed
   /// attempt. Main thread.
@@ -113,7 +117,8 @@ public:
   /// Flushes every uploader given at once, all within `seconds` together.
   /// True when every outbox is empty.
   static bool FlushAll(const std::vector<EventUploader*>& uploaders, double seconds);
-  /// Writes the worker's queued log lines. Main thread; cheap when there are none.
+  /// Once a frame: writes what earlier frames logged to the outbox, and the
+  /// worker's queued log lines. Main thread; cheap when there is nothing.
   void Pump();
   /// When on, every event delivered is logged by name.
   void SetLogNames(bool on);
@@ -139,6 +144,8 @@ private:
 #endif
   Outbox& WorkerOutbox() { return worker_ ? *worker_ : *main_; }
   void Queue(LogKind kind, std::string message);
+  void WriteLines();
+  void StoreEntries(std::vector<OutboxEntry>& entries);
   static Clock::duration Seconds(double s);
 
   const std::string label_;
@@ -153,6 +160,11 @@ private:
   std::unique_ptr<Outbox> main_;
   std::unique_ptr<Outbox> worker_;  // null for an outbox in memory (one connection)
   std::vector<LogEntry> lines_;
+  // Main thread only: events logged since the last Pump, and those logged
+  // before it, which the next Pump writes.
+  std::vector<OutboxEntry> logged_;
+  std::vector<OutboxEntry> held_;
+  bool storeFailing_ = false;
   std::string deviceId_;
   AbortSignal stop_;
   bool started_ = false;

@@ -51,7 +51,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Outbox::Outbox(const std::string& path, const std::string& table, size_t capacity)
+Outbox::Outbox(const std::string& path, const std::string& table, size_t capacity, bool checkFile)
     : path_(path), table_(table), capacity_(std::max<size_t>(capacity, 1)) {
   inMemory_ = path_.empty() || path_ == ":memory:";
   if (inMemory_) path_ = ":memory:";
@@ -59,7 +59,7 @@ Outbox::Outbox(const std::string& path, const std::string& table, size_t capacit
     error_ = path_ + ": bad outbox table name \"" + table_ + "\"";
     return;
   }
-  if (!inMemory_) {
+  if (!inMemory_ && checkFile) {
     // Let the store check the file (ours, not damaged, not newer) and lay out a
     // new one, so that the store never takes our table for a foreign program's.
     KeyValueStore check(path_);
@@ -101,27 +101,42 @@ void Outbox::Fail(const std::string& action) {
 }
 
 bool Outbox::Push(const std::string& name, const std::string& payload, int64_t* dropped) {
+  const OutboxEntry entry{name, payload};
+  return PushAll(&entry, 1, dropped);
+}
+
+bool Outbox::PushAll(const OutboxEntry* entries, size_t count, int64_t* dropped) {
   if (dropped != nullptr) *dropped = 0;
   if (db_ == nullptr) return false;
-  // The insert and the trim commit together: the bound holds even across a crash.
+  if (count == 0) return true;
+  // The inserts and the trim commit together: the bound holds even across a crash.
   if (!Exec("BEGIN IMMEDIATE")) return false;
-  bool ok = false;
+  bool ok = true;
+  int64_t last = 0;
   {
     Query insert(db_, "INSERT INTO " + table_ + "(name, payload) VALUES(?1, ?2)");
-    insert.BindText(1, name);
-    insert.BindText(2, payload);
-    if (insert.Step() == SQLITE_DONE) {
-      const int64_t id = sqlite3_last_insert_rowid(db_);
-      Query trim(db_, "DELETE FROM " + table_ + " WHERE id <= ?1");
-      trim.BindInt(1, id - static_cast<int64_t>(capacity_));
-      if (trim.Step() == SQLITE_DONE) {
-        ok = true;
-        if (dropped != nullptr) *dropped = sqlite3_changes(db_);
+    for (size_t i = 0; ok && i < count; ++i) {
+      sqlite3_reset(insert.get());
+      insert.BindText(1, entries[i].name);
+      insert.BindText(2, entries[i].payload);
+      if (insert.Step() == SQLITE_DONE) last = sqlite3_last_insert_rowid(db_);
+      else {
+        ok = false;
+        Fail("cannot add event \"" + entries[i].name + "\"");
       }
     }
   }
+  if (ok) {
+    Query trim(db_, "DELETE FROM " + table_ + " WHERE id <= ?1");
+    trim.BindInt(1, last - static_cast<int64_t>(capacity_));
+    if (trim.Step() == SQLITE_DONE) {
+      if (dropped != nullptr) *dropped = sqlite3_changes(db_);
+    } else {
+      ok = false;
+      Fail("cannot add event \"" + entries[count - 1].name + "\"");
+    }
+  }
   if (!ok) {
-    Fail("cannot add event \"" + name + "\"");
     const std::string why = error_;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     error_ = why;

@@ -24,6 +24,12 @@ struct sqlite3;
 
 namespace wf {
 
+/// An event on its way into the outbox.
+struct OutboxEntry {
+  std::string name;
+  std::string payload;
+};
+
 struct OutboxRow {
   int64_t id = 0;
   std::string name;
@@ -36,8 +42,10 @@ public:
   /// store file at `path`. The file is first opened as a KeyValueStore, so a
   /// damaged or foreign file is refused and a new one gets the store's layout.
   /// An empty path or ":memory:" gives an outbox in memory that nothing keeps.
-  /// `capacity` is the most rows kept (at least 1).
-  Outbox(const std::string& path, const std::string& table, size_t capacity);
+  /// `capacity` is the most rows kept (at least 1). `checkFile` false skips the
+  /// store's check, for a second connection to a file another Outbox of this
+  /// table has just opened.
+  Outbox(const std::string& path, const std::string& table, size_t capacity, bool checkFile = true);
   ~Outbox();
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
@@ -51,6 +59,9 @@ public:
   /// it could not be written. `dropped` gets how many oldest rows went to keep
   /// the bound.
   bool Push(const std::string& name, const std::string& payload, int64_t* dropped = nullptr);
+  /// Appends `count` rows in one transaction (one commit, one set of syncs),
+  /// all or none.
+  bool PushAll(const OutboxEntry* entries, size_t count, int64_t* dropped = nullptr);
   /// Up to `max` oldest rows, oldest first.
   std::vector<OutboxRow> Peek(size_t max);
   /// Removes every row numbered `id` or lower (rows that were delivered).

@@ -5,12 +5,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/libs/MediaLibs.h"
 #include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +51,31 @@ struct State {
   bool soundOn = true;
   bool musicOn = true;
   std::set<std::string> reported;  // names without a file, reported once
+  // The sound library opening on a thread of its own (see Audio::Pump).
+  std::thread opening;
+  std::atomic<bool> opened{false};
+  bool starting = false;  // StartingAudio stands in meanwhile
+  float startFade = Audio::kMusicFade;
+  ~State() {
+    if (opening.joinable()) opening.join();
+  }
 };
 
 State& S() {
   static State state;
   return state;
 }
+
+// Stands in while the sound library opens: effects asked for meanwhile (the
+// first moments of a start) are dropped, and the wanted track starts once the
+// library is there.
+class StartingAudio : public IAudioBackend {
+public:
+  void PlayEffect(const std::string&, const std::string&, float) override {}
+  void PlayMusic(const std::string&, const std::string&, float fadeSeconds) override;
+  void StopMusic(float) override {}
+  const char* name() const override { return "starting"; }
+};
 
 int Millis(float seconds) { return std::isfinite(seconds) ? static_cast<int>(std::max(0.0f, seconds) * 1000) : 0; }
 
@@ -77,8 +99,55 @@ std::vector<std::string> RecordingAudio::effects() const {
 
 // ---- entry points -------------------------------------------------------------------
 
+namespace {
+
+void StartingAudio::PlayMusic(const std::string&, const std::string&, float fadeSeconds) {
+  S().startFade = fadeSeconds;
+}
+
+// The sound library (some thirty shared libraries, each bound in full as it
+// loads) takes milliseconds to open: on the game thread it held up the first
+// frame. The browser build has it linked in, and no threads.
+void StartOpening() {
+#if defined(__EMSCRIPTEN__)
+  Audio::Initialize();
+#else
+  State& s = S();
+  s.starting = true;
+  s.opened = false;
+  s.backend = std::make_shared<StartingAudio>();
+  s.opening = std::thread([] {
+    OpenSoundLibrary();
+    S().opened = true;
+  });
+#endif
+}
+
+// Waits for the opening thread, if one runs. True when it ran.
+bool EndOpening() {
+  State& s = S();
+  if (!s.starting) return false;
+  if (s.opening.joinable()) s.opening.join();
+  s.starting = false;
+  s.backend.reset();
+  return true;
+}
+
+}  // namespace
+
+void Audio::Pump() {
+  if (!S().starting || !S().opened) return;
+  Initialize();
+}
+
 void Audio::Initialize() {
   auto& b = S().backend;
+  if (EndOpening()) {
+    // The device opens now, and the track wanted meanwhile starts.
+    Initialize();
+    if (S().musicOn && !S().music.empty()) b->PlayMusic(S().music, Resolve(S().music), S().startFade);
+    return;
+  }
   if (b) return;
   auto mixer = std::make_shared<SdlMixerAudio>();
   std::string error;
@@ -90,16 +159,20 @@ void Audio::Initialize() {
   }
 }
 
-void Audio::Shutdown() { S().backend.reset(); }
+void Audio::Shutdown() {
+  EndOpening();
+  S().backend.reset();
+}
 
 std::shared_ptr<IAudioBackend> Audio::SetBackend(std::shared_ptr<IAudioBackend> backend) {
+  EndOpening();
   auto old = std::move(S().backend);
   S().backend = backend ? std::move(backend) : std::make_shared<SilentAudio>();
   return old;
 }
 
 IAudioBackend& Audio::backend() {
-  if (!S().backend) Initialize();
+  if (!S().backend) StartOpening();
   return *S().backend;
 }
 

@@ -82,15 +82,22 @@ public:
 
   /// Opens the audio device through SDL_mixer (mono-or-stereo 44.1 kHz, 16
   /// mixing channels); the silent backend when no device opens. Does nothing
-  /// when already initialised or when a backend was installed.
+  /// when already initialised or when a backend was installed. Waits for the
+  /// sound library if it is still opening.
   static void Initialize();
+  /// Once a frame: once the sound library has opened (see backend()), opens
+  /// the device and starts the wanted track. Cheap otherwise.
+  static void Pump();
   /// Drops the backend (closing the device and freeing every loaded sound);
   /// the next use initialises again. Call before SDL shuts down.
   static void Shutdown();
   /// Installs `backend` (null: the silent one) and returns the previous one.
   /// The master switches and the wanted track are kept.
   static std::shared_ptr<IAudioBackend> SetBackend(std::shared_ptr<IAudioBackend> backend);
-  /// The backend in use; Initialize runs first if nothing is installed yet.
+  /// The backend in use. When nothing is installed yet, the sound library
+  /// starts opening on a thread of its own and a stand-in ("starting") takes
+  /// the requests: effects are dropped, the wanted track is kept; the next
+  /// Pump after the library opened (or Initialize) puts SDL_mixer in place.
   static IAudioBackend& backend();
 
   /// The folder names resolve in; empty (the default): Assets/Audio/ under
