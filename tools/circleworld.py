@@ -41,7 +41,7 @@ def skeleton_tail(extra_hud=()):
 
 
 def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=False, prefab="Prefabs/Level/Ship",
-         slingshot=True):
+         slingshot=True, hearts=None):
     ov = [{"component": "Rigidbody2D", "fields": {"mass": SHIP_MASS, "drag": drag}},
           {"component": "Engine", "fields": {"FuelConsumptionRatio": 30 * SHIP_MASS}},
           {"component": "Spaceship", "fields": {"ElasticHoming": elastic, "ReversedPathDirection": reversed_dir}},
@@ -51,6 +51,8 @@ def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=Fals
         ov.append({"object": "Slingshot", "component": "SlingshotForceProcessor", "fields": {"forceAmount": 150 * SHIP_MASS}})
     if fuel is not None:
         ov.append({"component": "PlayerTank", "index": 0, "fields": {"Initial": fuel}})
+    if hearts is not None:  # the health tank, full with fewer hearts
+        ov.append({"component": "PlayerTank", "index": 2, "fields": {"Initial": hearts, "Volume": hearts}})
     return {"prefab": prefab, "position": list(pos), "rotation": rotation, "overrides": ov}
 
 
@@ -153,6 +155,15 @@ def write(n, comment, objects):
 
 
 # ---------------------------------------------------------------------------
+def mine_gate(name, centre, heading, half_gap):
+    """Two mines either side of a flight line: `centre` is the middle of the
+    gap, `heading` the way the ship flies through it, `half_gap` the distance
+    from the middle to each mine's centre."""
+    across = (heading[1], -heading[0])
+    return [mine(name + " West", (round(centre[0] - half_gap * across[0], 3), round(centre[1] - half_gap * across[1], 3))),
+            mine(name + " East", (round(centre[0] + half_gap * across[0], 3), round(centre[1] + half_gap * across[1], 3)))]
+
+
 def level1():
     r = 3.5
     objs = skeleton_head(-3.5, nebula=(-3, 2), dust=(3, 9))
@@ -161,17 +172,29 @@ def level1():
     objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622",
                            comment="The second ring, three units above the first: a ship lifted off the first "
                                    "is caught by this one once it is nearer."))
-    objs.append(ship((0, -r), rotation=0))
-    objs += [star("Star 1", (r, 0)), star("Star 2", (-r, 0)), star("Star 3", (0.3, 5.45))]
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 12.6]})
+    # One heart: a mine ends the flight, so the gates between the mines are
+    # the level's two exacting moves (the rings forgive everything else).
+    objs.append(ship((0, r), rotation=180, hearts=1))
+    objs.append(star("Star 1", (r, 0)))
+    # The leap from the right of ring A, a firm kick upwards as the ring carries
+    # the ship up, flies up-left through the first gate to the second star.
+    objs += mine_gate("Gate 1", (1.5, 5.5), (-0.669, 0.743), 1.05)
+    objs.append(star("Star 2", (0.43, 6.69)))
+    # From the top of ring B a firm kick upwards hops out through the second
+    # gate, past the third star, to the exit; a hop that misses falls back
+    # onto the ring for another go.
+    objs += mine_gate("Gate 2", (-0.16, 13.71), (0.606, 0.795), 1.12)
+    objs.append(star("Star 3", (0.95, 14.7)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [1.9, 14.9]})
     objs += skeleton_tail()
     objs.append(hint("Orbits", "Orbit",
-                     "A <color=#7CF9FF>ring</color> carries your ship round and round.\n"
-                     "Kick along it to ride; a firm kick outwards\nlifts you off, and the next ring catches you."))
-    write(1, "CircleWorld 1, the first orbits: the ship rests on a ring; a kick along it starts the ride and the "
-             "ring carries it round past two stars. A soft kick keeps it on the ring, a firm one lifts it off: from "
-             "the top of the first ring a kick upwards crosses to the second, which carries the ship (the way it "
-             "arrives) past the third star to the exit at its top.", objs)
+                     "A <color=#7CF9FF>ring</color> carries your ship round and round;\n"
+                     "a firm kick lifts you off. One heart here:\nleap through the gaps between the mines."))
+    write(1, "CircleWorld 1, the first orbits: the ship rests on a ring; a kick along it starts the ride past the "
+             "first star. A firm kick upwards as the ring carries the ship up its right side lifts it off, through "
+             "a gap between two mines to the second star, and the second ring catches it; from that ring's top a "
+             "firm kick upwards hops out through a second gap, past the third star, to the exit. The ship has one "
+             "heart: a mine ends the flight.", objs)
 
 
 def track(name, centre, radius, colour="#FFFFFF18"):
