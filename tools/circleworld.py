@@ -164,9 +164,12 @@ def mine_gate(name, centre, heading, half_gap):
             mine(name + " East", (round(centre[0] + half_gap * across[0], 3), round(centre[1] + half_gap * across[1], 3)))]
 
 
+GATE2, HALF2 = (0.86, 14.64), 1.2
+
+
 def level1():
     r = 3.5
-    objs = skeleton_head(-3.5, nebula=(-3, 2), dust=(3, 9))
+    objs = skeleton_head(r, nebula=(-3, 2), dust=(3, 9))
     objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22",
                            comment="The first ring: a closed guide path that carries the ship round."))
     objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622",
@@ -177,15 +180,15 @@ def level1():
     objs.append(ship((0, r), rotation=180, hearts=1))
     objs.append(star("Star 1", (r, 0)))
     # The leap from the right of ring A, a firm kick upwards as the ring carries
-    # the ship up, flies up-left through the first gate to the second star.
+    # the ship up, flies up-left through the first gate, where the second star waits.
     objs += mine_gate("Gate 1", (1.5, 5.5), (-0.669, 0.743), 1.05)
-    objs.append(star("Star 2", (0.43, 6.69)))
+    objs.append(star("Star 2", (1.5, 5.5)))
     # From the top of ring B a firm kick upwards hops out through the second
     # gate, past the third star, to the exit; a hop that misses falls back
     # onto the ring for another go.
-    objs += mine_gate("Gate 2", (-0.16, 13.71), (0.606, 0.795), 1.12)
-    objs.append(star("Star 3", (0.95, 14.7)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [1.9, 14.9]})
+    objs += mine_gate("Gate 2", GATE2, (0.857, 0.515), HALF2)
+    objs.append(star("Star 3", (1.8, 14.9)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [2.85, 14.5]})
     objs += skeleton_tail()
     objs.append(hint("Orbits", "Orbit",
                      "A <color=#7CF9FF>ring</color> carries your ship round and round;\n"
