@@ -215,31 +215,40 @@ def mine(name, pos, orbit_c=None):
     return o
 
 
+# CircleWorld 2's turnstile: two mines circling the second star, half a turn
+# apart, and the moment (their angle) they stand across the leap's line.
+TURN_C, TURN_R, TURN_V, TURN_PHASE = (1.5, 5.5), 0.95, 90, -61
+GATE2_2, HALF2_2 = (0.86, 14.64), 1.2
+
+
 def level2():
     r = 3.5
-    objs = skeleton_head(-3.5, nebula=(2, 3), dust=(-3, 10))
+    objs = skeleton_head(r, nebula=(2, 3), dust=(-3, 10))
     objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22"))
-    objs.append(orbit_ring("Orbit B", (0, 11), 3.0, "#FFB0F0", "#FF6BD622"))
-    # Between the rings a star and a mine share one circle, half a turn apart:
-    # the leap has to be timed for the star's side.
-    sweep_c, sweep_r, sweep_v, sweep_a = (1.2, 5.9), 1.5, 150, 70
-    objs.append(track("Sweep Track", sweep_c, sweep_r))
-    objs.append(ship((0, -r), rotation=0))
+    objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622"))
+    objs.append(ship((0, r), rotation=180, hearts=1))
+    # The first star rides ring A the other way round and meets the ship.
     objs.append(star("Star 1", (r, 0), orbit((0, 0), radius=r, speed=25, clockwise=True, phase=0)))
-    objs.append(star("Star 2", start_of(sweep_c, sweep_r, sweep_a),
-                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a)))
-    objs.append(mine("Sweeper", start_of(sweep_c, sweep_r, sweep_a - 180),
-                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a - 180)))
-    objs.append(star("Star 3", start_of((0, 11), 3.0, 30), orbit((0, 11), radius=3.0, speed=20, clockwise=True, phase=30)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 14]})
+    # The second star waits in a turnstile: two mines circle it, half a turn
+    # apart, so the leap from the right of ring A goes through while the
+    # mines stand across its line.
+    objs.append(track("Turnstile Track", TURN_C, TURN_R, "#FF5C5C30"))
+    objs.append(star("Star 2", TURN_C))
+    for name, a in (("Turnstile North", TURN_PHASE), ("Turnstile South", TURN_PHASE + 180)):
+        objs.append(mine(name, start_of(TURN_C, TURN_R, a), orbit(TURN_C, radius=TURN_R, speed=TURN_V, phase=a)))
+    # The third star circles on ring B against the ship; from the ring's top a
+    # hop goes out through a gap between two mines to the exit.
+    objs.append(star("Star 3", start_of((0, 9.6), 3.0, 305), orbit((0, 9.6), radius=3.0, speed=20, phase=305)))
+    objs += mine_gate("Gate", GATE2_2, (0.857, 0.515), HALF2_2)
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [2.85, 14.5]})
     objs += skeleton_tail()
     objs.append(hint("Circling", "Orbit",
                      "Stars and <color=#FF5C5C>mines</color> circle too, each on its own\n"
-                     "faint track. Wait on your ring for the star\nto come round, then leap."))
-    write(2, "CircleWorld 2, things that circle: a star rides the first ring the wrong way round and meets the "
-             "ship; between the rings a star and a mine share one small circle half a turn apart, so the leap "
-             "to the second ring is timed for the star; a third star circles on the second ring, and the exit "
-             "waits at its top.", objs)
+                     "faint track. Watch the two mines go round\nand leap while they stand aside."))
+    write(2, "CircleWorld 2, things that circle: the ship has one heart; a star rides the first ring the wrong "
+             "way round and meets the ship; the second star waits in a turnstile of two mines circling it, so "
+             "the leap off the first ring is timed for the moment they stand aside; a third star circles on the "
+             "second ring, and from its top a hop through a gap between two mines reaches the exit.", objs)
 
 
 # The swipe control on the heavy ship: a flick of 2 pixels per millisecond gives
