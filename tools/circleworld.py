@@ -256,30 +256,42 @@ def level2():
 SWIPE_POWER = 75 * SHIP_MASS
 
 
+GAP_R, GAP_V, GAP_PHASE = 1.0, 90, -17
+GATE3, HALF3 = (0.67, 20.79), 1.16
+
+
 def level3():
     objs = skeleton_head(-3.0, nebula=(-2, 6), dust=(3, 14))
     a, b, c = ((0, 0), 3.0), ((-1.6, 8.2), 2.6), ((1.4, 16.0), 2.6)
     objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
     objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
     objs.append(orbit_ring("Orbit C", c[0], c[1], "#B8FF8C", "#7CFF5C22"))
-    objs.append(ship((0, -a[1]), rotation=0, prefab="Prefabs/Level/ShipWithoutSlingshot", slingshot=False))
+    objs.append(ship((0, -a[1]), rotation=0, prefab="Prefabs/Level/ShipWithoutSlingshot", slingshot=False, hearts=1))
     objs.append({"prefab": "Prefabs/Level/SwipeControl",
                  "overrides": [{"component": "SwipeForceProcessor", "fields": {"ForcePower": SWIPE_POWER}}]})
     objs.append(star("Star 1", (a[1], 0)))
     objs.append(star("Star 2", start_of(b[0], b[1], 180)))
     gap_c = (0.2, 12.2)
-    objs.append(track("Gap Track", gap_c, 1.0))
-    objs.append(star("Star 3", start_of(gap_c, 1.0, 0), orbit(gap_c, radius=1.0, speed=90, phase=0)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [c[0][0], c[0][1] + c[1]]})
+    objs.append(track("Gap Track", gap_c, GAP_R))
+    # The star in the gap shares its circle with two mines, a third of a turn
+    # apart: the flick to ring C is timed for the star's side.
+    for name, a_ in (("Star 3", GAP_PHASE), ("Gap Mine 1", GAP_PHASE + 120), ("Gap Mine 2", GAP_PHASE + 240)):
+        make = star if name.startswith("Star") else mine
+        objs.append(make(name, start_of(gap_c, GAP_R, a_), orbit(gap_c, radius=GAP_R, speed=GAP_V, phase=a_)))
+    # From ring C's top a quick flick upwards hops out through a gap between
+    # two mines to the exit; a hop that misses falls back onto the ring.
+    objs += mine_gate("Gate", GATE3, (-0.64, 0.77), HALF3)
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-0.8, 21.6]})
     objs += skeleton_tail()
     objs.append(hint("Swipe", "Swipe",
                      "No slingshot here: <color=#FFD54A>flick</color> the screen and\n"
                      "the ship is kicked the way you flick.\nA quick flick kicks hard, a slow one softly."))
     write(3, "CircleWorld 3, the swipe: no slingshot; a flick kicks the ship the way it goes, harder the "
-             "faster it is. A gentle flick along the first ring starts the ride past the first star, a quick "
-             "flick up-left crosses to the second ring, which carries the ship past the second star, and a "
-             "quick flick up-right crosses to the third, through a star that circles in the gap, to the exit at "
-             "its top.", objs)
+             "faster it is, and the ship has one heart. A gentle flick along the first ring starts the ride past "
+             "the first star, a quick flick up-left crosses to the second ring, which carries the ship past the "
+             "second star; a quick flick up-right crosses to the third, timed for the star that circles in the "
+             "gap with two mines on its circle; from the top of the third ring a quick flick upwards hops out "
+             "through a gap between two mines to the exit.", objs)
 
 
 def level4():
