@@ -273,9 +273,9 @@ def level3():
     objs.append(star("Star 2", start_of(b[0], b[1], 180)))
     gap_c = (0.2, 12.2)
     objs.append(track("Gap Track", gap_c, GAP_R))
-    # The star in the gap shares its circle with two mines, a third of a turn
-    # apart: the flick to ring C is timed for the star's side.
-    for name, a_ in (("Star 3", GAP_PHASE), ("Gap Mine 1", GAP_PHASE + 120), ("Gap Mine 2", GAP_PHASE + 240)):
+    # The star in the gap shares its circle with a mine half a turn behind it:
+    # the flick to ring C is timed for the star's side.
+    for name, a_ in (("Star 3", GAP_PHASE), ("Gap Mine", GAP_PHASE + 180)):
         make = star if name.startswith("Star") else mine
         objs.append(make(name, start_of(gap_c, GAP_R, a_), orbit(gap_c, radius=GAP_R, speed=GAP_V, phase=a_)))
     # From ring C's top a quick flick upwards hops out through a gap between
