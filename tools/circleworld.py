@@ -248,24 +248,27 @@ def level3():
 
 
 def level4():
-    a, b, dance = ((0, 0), 3.0), ((0, RING_B4_Y), 3.0), (0, DANCE_Y)
+    a, b, dance = ((0, 0), 3.0), ((0, 16.5), 3.0), (0, 8.0)
     objs = skeleton_head(-3.0, nebula=(3, 8), dust=(-3, 14))
     objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
     objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
-    # Between the rings two black holes whirl round their common centre, a
-    # star at its middle. A ship that leaps in is held by the dance and swung
-    # round with it, turn after turn, until a kick lets it go: kicked as it
-    # swings the right way it passes the star above the dance on its way to
-    # the second ring.
-    objs.append(track("Dance Track", dance, DANCE_R, "#B983FF30"))
-    for name, ph in (("Black Hole West", DANCE_PHASE + 180), ("Black Hole East", DANCE_PHASE)):
-        objs.append(black_hole(name, start_of(dance, DANCE_R, ph), DANCE_MASS, 0.5,
-                               orbit(dance, radius=DANCE_R, speed=DANCE_V, clockwise=True, phase=ph)))
+    # Between the rings two black holes whirl round their common centre (a
+    # turn in 3 s), a star at its middle. Their wells are deep enough (mass 14
+    # on the heavy ship) to hold a ship that leaps in and swing it round with
+    # them, turn after turn, until a full kick lets it go: kicked as it swings
+    # up and to the right (for about a third of each turn) it breaks free
+    # through the third star to the second ring. Mass 12-13 let the ship slip
+    # out at once, 15 held it against all but a perfectly timed kick.
+    dance_r = 1.2
+    objs.append(track("Dance Track", dance, dance_r, "#B983FF30"))
+    for name, ph in (("Black Hole West", 180), ("Black Hole East", 0)):
+        objs.append(black_hole(name, start_of(dance, dance_r, ph), 14, 0.5,
+                               orbit(dance, radius=dance_r, speed=120, clockwise=True, phase=ph)))
     objs.append(ship((0, -a[1]), rotation=0))
     objs.append(star("Star 1", (a[1], 0)))
     objs.append(star("Star 2", list(dance)))
-    objs.append(star("Star 3", list(STAR3_4)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": list(EXIT4)})
+    objs.append(star("Star 3", (2.6, 10.2)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, b[0][1] + b[1] + 1.5]})
     objs += skeleton_tail()
     objs.append(hint("A dance", "BlackHole",
                      "Two <color=#B983FF>black holes</color> whirl round each other\n"
@@ -274,13 +277,7 @@ def level4():
              "centre. The first ring takes the ship past the first star; a leap from its top falls into the "
              "dance, which holds the ship and swings it round past the second star at its middle, as long as the "
              "player likes; a kick as the ship swings towards the third star, above and to the side, breaks free "
-             "through it to the second ring, and a kick from that ring's top reaches the exit.", objs)
-
-
-RING_B4_Y, DANCE_Y = 16.5, 8.0
-DANCE_R, DANCE_V, DANCE_MASS, DANCE_PHASE = 1.2, 120, 14, 0
-STAR3_4 = (2.6, 10.2)
-EXIT4 = (0, 21.0)
+             "through it to the second ring, which carries the ship up to the exit above its top.", objs)
 
 
 def level5():
@@ -310,18 +307,17 @@ def level5():
     objs.append(star("Star 2", start_of(b[0], 3.2, 150)))
     objs.append({"prefab": "Prefabs/Level/FuelPickup", "position": start_of(b[0], b[1], 8)})
     objs.append(star("Star 3", start_of(vortex_c, 1.6, 195), orbit(vortex_c, radius=1.6, speed=60, phase=195)))
-    # The exit waits above the swirl, out of it: the ship can circle in the
-    # vortex for the star as long as it likes, then a full kick takes it out.
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": list(EXIT5)})
+    # The exit waits beside the swirl, out of it (5 units from its centre) and
+    # low enough to stay clear of the HUD while the ship circles: the ship can
+    # circle in the vortex for the star as long as it likes, then a firm kick
+    # as it swings towards the exit takes it out.
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [vortex_c[0] + 5.0, vortex_c[1] + 0.5]})
     objs += skeleton_tail()
     write(5, "CircleWorld 5, the finale: everything at once. A star rides the first ring the wrong way and "
              "meets the ship; a patrol mine crosses the gap to the second ring, where two small black holes "
              "dance round the centre and pull the rider as they pass; the second star and a fuel can lie on "
              "that ring; from its top a firm kick reaches a vortex that swirls the ship in past a circling "
-             "star; the exit waits above the swirl, out of it, and a full kick out of the vortex reaches it.", objs)
-
-
-EXIT5 = (4.0, 22.8)
+             "star; the exit waits beside the swirl, out of it, and a firm kick out of the vortex reaches it.", objs)
 
 LEVELS = {1: level1, 2: level2, 3: level3, 4: level4, 5: level5}
 
