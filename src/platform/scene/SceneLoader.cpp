@@ -1,7 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
@@ -149,6 +151,38 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out, std:
   out = Json();
   error = ctx.error;
   return false;
+}
+
+// The project path of a template reference: "Prefabs/Boom" (below Assets/, no
+// extension) or "Assets/Prefabs/Boom.json".
+std::string TemplatePath(const std::string& ref) {
+  if (ref.rfind("Assets/", 0) == 0 && ref.ends_with(".json")) return ref;
+  return "Assets/" + ref + ".json";
+}
+
+// The texts in `j` that may name a template: every "prefab" value, and a field
+// that reads like a path below Prefabs/ or Resources/ (a template field written
+// as a plain text). Others are only tried, never an error.
+void TemplateRefs(const Json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    for (auto& [key, v] : j.items()) {
+      if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (key == "prefab" || s.rfind("Prefabs/", 0) == 0 || s.rfind("Resources/", 0) == 0) out.push_back(s);
+      } else {
+        TemplateRefs(v, out);
+      }
+    }
+  } else if (j.is_array()) {
+    for (const Json& v : j) {
+      if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.rfind("Prefabs/", 0) == 0 || s.rfind("Resources/", 0) == 0) out.push_back(s);
+      } else {
+        TemplateRefs(v, out);
+      }
+    }
+  }
 }
 
 struct Namespace {
@@ -472,6 +506,12 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
   result = {};
   Json doc;
   if (!ParseJson(text, file, doc, error)) return false;
+  return BuildSceneFromDoc(doc, file, result, error);
+}
+
+bool SceneLoader::BuildSceneFromDoc(const Json& doc, const std::string& file, LoadedScene& result,
+                                    std::string& error) {
+  result = {};
   Builder b(*this, file);
   if (!doc.is_object()) {
     error = file + ": a scene file must be a JSON object with \"objects\"";
@@ -523,6 +563,8 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
 }
 
 bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::string& error) {
+  if (std::optional<Parsed> ready = TakePrefetched(); ready && ready->sceneOk && ready->scenePath == path)
+    return BuildSceneFromDoc(ready->scene, path, out, error);
   std::string text;
   if (!ReadFile(runtime_.FilePath(path), text)) {
     error = path + ": cannot read the scene file";
@@ -532,9 +574,13 @@ bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::str
 }
 
 PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
-  std::string path = ref;
-  if (!(path.rfind("Assets/", 0) == 0 && path.ends_with(".json"))) path = "Assets/" + ref + ".json";
+  const std::string path = TemplatePath(ref);
   if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
+  // A parse under way may be reading this very file.
+  if (prefetch_.valid()) {
+    TakePrefetched();
+    if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
+  }
   std::string text;
   if (!ReadFile(runtime_.FilePath(path), text)) {
     error = path + ": template file not found (referenced as '" + ref + "')";
@@ -549,6 +595,63 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   }
   prefabs_[path] = p;
   return p;
+}
+
+SceneLoader::~SceneLoader() {
+  // The thread only reads files; it is waited for, not stopped.
+  if (prefetch_.valid()) prefetch_.wait();
+}
+
+void SceneLoader::Prefetch(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+  (void)path;
+#else
+  if (prefetch_.valid()) return;  // one at a time; a later BuildScene reads the file itself
+  std::vector<std::string> known;
+  known.reserve(prefabs_.size());
+  for (auto& [p, _] : prefabs_) known.push_back(p);
+  const std::string contentRoot = runtime_.contentRoot();
+  auto file = [contentRoot](const std::string& projectPath) {
+    return (fs::path(contentRoot) / projectPath).lexically_normal().string();
+  };
+  try {
+    prefetch_ = std::async(std::launch::async, [path, known = std::move(known), file]() {
+      Parsed out;
+      out.scenePath = path;
+      std::string text, error;
+      if (!ReadFile(file(path), text) || !ParseJson(text, path, out.scene, error)) return out;
+      out.sceneOk = true;
+      std::vector<std::string> seen = known, refs;
+      TemplateRefs(out.scene, refs);
+      for (size_t i = 0; i < refs.size(); ++i) {
+        const std::string t = TemplatePath(refs[i]);
+        if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+        seen.push_back(t);
+        Json root;
+        if (!ReadFile(file(t), text) || !ParseJson(text, t, root, error) || !root.is_object()) continue;
+        TemplateRefs(root, refs);
+        out.templates.emplace_back(t, std::move(root));
+      }
+      return out;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: BuildScene reads the file as always.
+  }
+#endif
+}
+
+std::optional<SceneLoader::Parsed> SceneLoader::TakePrefetched() {
+  if (!prefetch_.valid()) return std::nullopt;
+  Parsed ready = prefetch_.get();
+  for (auto& [path, root] : ready.templates) {
+    if (prefabs_.count(path)) continue;
+    auto p = std::make_shared<Prefab>();
+    p->path = path;
+    p->root = std::move(root);
+    prefabs_[path] = p;
+  }
+  ready.templates.clear();
+  return ready;
 }
 
 bool SceneLoader::BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<GameObject>>& out, std::string& error) {
