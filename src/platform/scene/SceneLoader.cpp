@@ -1,9 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -577,7 +581,7 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   const std::string path = TemplatePath(ref);
   if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
   // A parse under way may be reading this very file.
-  if (prefetch_.valid()) {
+  if (ahead_) {
     TakePrefetched();
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
   }
@@ -597,52 +601,100 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   return p;
 }
 
+// The files of a scene read and parsed ahead by a few threads: the scene
+// first, then every template it names, then those these name, each file once.
+// The thread that needs the result works through what is left and waits for
+// the rest.
+struct SceneLoader::ParseAhead {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::string> queue;  // project paths not taken yet
+  std::set<std::string> seen;      // queued, taken or known before
+  int busy = 0;
+  std::string contentRoot;
+  Parsed out;
+  std::vector<std::thread> threads;
+
+  // Takes one file and parses it; false when none was left to take.
+  bool Step() {
+    std::string path;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (queue.empty()) return false;
+      path = std::move(queue.back());
+      queue.pop_back();
+      ++busy;
+    }
+    std::string text, error;
+    Json doc;
+    const bool ok = ReadFile((fs::path(contentRoot) / path).lexically_normal().string(), text) &&
+                    ParseJson(text, path, doc, error);
+    std::vector<std::string> refs;
+    if (ok) TemplateRefs(doc, refs);
+    std::lock_guard<std::mutex> lock(m);
+    --busy;
+    if (path == out.scenePath) {
+      out.sceneOk = ok;
+      if (ok) out.scene = std::move(doc);
+    } else if (ok && doc.is_object()) {
+      out.templates.emplace_back(path, std::move(doc));
+    }
+    for (const std::string& r : refs)
+      if (std::string t = TemplatePath(r); seen.insert(t).second) queue.push_back(std::move(t));
+    cv.notify_all();
+    return true;
+  }
+  // Takes files until none is left and no thread is parsing one.
+  void Work() {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this] { return !queue.empty() || busy == 0; });
+        if (queue.empty()) return;
+      }
+      Step();
+    }
+  }
+  void Join() {
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+  }
+};
+
+SceneLoader::SceneLoader(Runtime& runtime) : runtime_(runtime) {}
+
 SceneLoader::~SceneLoader() {
-  // The thread only reads files; it is waited for, not stopped.
-  if (prefetch_.valid()) prefetch_.wait();
+  // The threads only read files: they are waited for, not stopped.
+  if (ahead_) ahead_->Join();
 }
 
 void SceneLoader::Prefetch(const std::string& path) {
 #if defined(__EMSCRIPTEN__)
   (void)path;
 #else
-  if (prefetch_.valid()) return;  // one at a time; a later BuildScene reads the file itself
-  std::vector<std::string> known;
-  known.reserve(prefabs_.size());
-  for (auto& [p, _] : prefabs_) known.push_back(p);
-  const std::string contentRoot = runtime_.contentRoot();
-  auto file = [contentRoot](const std::string& projectPath) {
-    return (fs::path(contentRoot) / projectPath).lexically_normal().string();
-  };
+  if (ahead_) return;  // one at a time; a later BuildScene reads its file itself
+  ahead_ = std::make_unique<ParseAhead>();
+  ahead_->contentRoot = runtime_.contentRoot();
+  ahead_->out.scenePath = path;
+  ahead_->queue.push_back(path);
+  ahead_->seen.insert(path);
+  for (auto& [p, _] : prefabs_) ahead_->seen.insert(p);
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
   try {
-    prefetch_ = std::async(std::launch::async, [path, known = std::move(known), file]() {
-      Parsed out;
-      out.scenePath = path;
-      std::string text, error;
-      if (!ReadFile(file(path), text) || !ParseJson(text, path, out.scene, error)) return out;
-      out.sceneOk = true;
-      std::vector<std::string> seen = known, refs;
-      TemplateRefs(out.scene, refs);
-      for (size_t i = 0; i < refs.size(); ++i) {
-        const std::string t = TemplatePath(refs[i]);
-        if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
-        seen.push_back(t);
-        Json root;
-        if (!ReadFile(file(t), text) || !ParseJson(text, t, root, error) || !root.is_object()) continue;
-        TemplateRefs(root, refs);
-        out.templates.emplace_back(t, std::move(root));
-      }
-      return out;
-    });
+    for (unsigned i = 0; i < count; ++i) ahead_->threads.emplace_back([a = ahead_.get()] { a->Work(); });
   } catch (const std::system_error&) {
-    // No thread to be had: BuildScene reads the file as always.
+    // Fewer threads or none: the thread that needs the files parses the rest.
   }
 #endif
 }
 
 std::optional<SceneLoader::Parsed> SceneLoader::TakePrefetched() {
-  if (!prefetch_.valid()) return std::nullopt;
-  Parsed ready = prefetch_.get();
+  if (!ahead_) return std::nullopt;
+  ahead_->Work();
+  ahead_->Join();
+  Parsed ready = std::move(ahead_->out);
+  ahead_.reset();
   for (auto& [path, root] : ready.templates) {
     if (prefabs_.count(path)) continue;
     auto p = std::make_shared<Prefab>();

@@ -6,7 +6,6 @@
 // dangling reference gives one error naming the file, the object and the field,
 // and nothing of that file is loaded.
 #pragma once
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +37,7 @@ struct LoadedScene {
 
 class SceneLoader {
 public:
-  explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
+  explicit SceneLoader(Runtime& runtime);
   ~SceneLoader();
   SceneLoader(const SceneLoader&) = delete;
   SceneLoader& operator=(const SceneLoader&) = delete;
@@ -69,13 +68,15 @@ private:
     Json scene;
     std::vector<std::pair<std::string, Json>> templates;  // project path, root object
   };
-  // Waits for the parse under way (if any), keeps its templates and returns it.
+  struct ParseAhead;
+  // Finishes the parse under way (if any; this thread helps), keeps its
+  // templates and returns it.
   std::optional<Parsed> TakePrefetched();
   bool BuildSceneFromDoc(const Json& doc, const std::string& file, LoadedScene& out, std::string& error);
 
   Runtime& runtime_;
   std::map<std::string, PrefabRef> prefabs_;
-  std::future<Parsed> prefetch_;
+  std::unique_ptr<ParseAhead> ahead_;
 };
 
 /// Creates the template's objects at a world position and rotation (degrees),
