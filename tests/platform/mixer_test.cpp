@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRate = 1000;  // a frame a millisecond: fades are short in frames
 
-Sound Constant(float value, int frames) {
+Sound Constant(int16_t value, int frames) {
   Sound s;
   s.channels = 1;
   s.samples.assign(static_cast<size_t>(frames), value);
@@ -36,16 +36,16 @@ int16_t Level(float v) { return static_cast<int16_t>(std::lrint(v * 32767.0f)); 
 TEST(MixerEffects, ChannelsAddUpAtTheirVolumesAndTheSumIsClipped) {
   struct Case {
     const char* what;
-    std::vector<std::pair<float, float>> plays;  // sample value, volume
-    float expected;
+    std::vector<std::pair<int16_t, float>> plays;  // sample value, volume
+    int16_t expected;
   };
   const Case cases[] = {
-      {"one at full volume", {{0.5f, 1.0f}}, 0.5f},
-      {"volume scales", {{0.5f, 0.5f}}, 0.25f},
-      {"two channels add", {{0.25f, 1.0f}, {-0.5f, 0.5f}}, 0.0f},
-      {"loud sums clip, not wrap", {{0.9f, 1.0f}, {0.9f, 1.0f}, {0.9f, 1.0f}}, 1.0f},
-      {"and below", {{-0.9f, 1.0f}, {-0.9f, 1.0f}}, -1.0f},
-      {"volume out of range is clamped", {{0.5f, 4.0f}, {0.5f, -1.0f}}, 0.5f},
+      {"one at full volume", {{16000, 1.0f}}, 16000},
+      {"volume scales", {{16000, 0.25f}}, 4000},
+      {"two channels add", {{8000, 1.0f}, {-16000, 0.5f}}, 0},
+      {"loud sums clip, not wrap", {{30000, 1.0f}, {30000, 1.0f}, {30000, 1.0f}}, 32767},
+      {"and below", {{-30000, 1.0f}, {-30000, 1.0f}}, -32767},
+      {"volume out of range is clamped", {{16000, 4.0f}, {16000, -1.0f}}, 16000},
   };
   for (const Case& c : cases) {
     Mixer m(kRate, 1);
@@ -56,26 +56,26 @@ TEST(MixerEffects, ChannelsAddUpAtTheirVolumesAndTheSumIsClipped) {
       m.Play(&sounds.back(), volume);
     }
     auto out = MixFrames(m, 12);
-    EXPECT_EQ(out[0], Level(c.expected)) << c.what;
-    EXPECT_EQ(out[9], Level(c.expected)) << c.what;
+    EXPECT_EQ(out[0], c.expected) << c.what;
+    EXPECT_EQ(out[9], c.expected) << c.what;
     EXPECT_EQ(out[10], 0) << c.what << ": silence after the effects end";
   }
 }
 
 TEST(MixerEffects, AnEffectThatEndsFreesItsChannelAndHaltingSilencesAll) {
   Mixer m(kRate, 1);
-  Sound shortOne = Constant(0.01f, 5), longOne = Constant(0.01f, 1000);
+  Sound shortOne = Constant(100, 5), longOne = Constant(100, 1000);
   m.Play(&shortOne, 1);
   for (int i = 1; i < Mixer::kChannels; ++i) m.Play(&longOne, 1);
   m.Play(&longOne, 1);  // a seventeenth: every channel is busy, dropped
   auto out = MixFrames(m, 10);
-  EXPECT_EQ(out[0], Level(0.01f * Mixer::kChannels)) << "the dropped effect is not heard";
-  EXPECT_EQ(out[5], Level(0.01f * (Mixer::kChannels - 1))) << "the short effect ended";
+  EXPECT_EQ(out[0], 100 * Mixer::kChannels) << "the dropped effect is not heard";
+  EXPECT_EQ(out[5], 100 * (Mixer::kChannels - 1)) << "the short effect ended";
   EXPECT_EQ(m.busyChannels(), Mixer::kChannels - 1);
 
   m.Play(&longOne, 1);  // takes the channel the short one left
   out = MixFrames(m, 1);
-  EXPECT_EQ(out[0], Level(0.01f * Mixer::kChannels));
+  EXPECT_EQ(out[0], 100 * Mixer::kChannels);
   EXPECT_EQ(m.busyChannels(), Mixer::kChannels);
 
   m.HaltEffects();
@@ -84,16 +84,20 @@ TEST(MixerEffects, AnEffectThatEndsFreesItsChannelAndHaltingSilencesAll) {
   EXPECT_EQ(m.busyChannels(), 0);
 }
 
-TEST(MixerEffects, StereoSoundsKeepTheirSides) {
+TEST(MixerEffects, StereoSoundsKeepTheirSidesAndMonoOnesAreHeardOnBoth) {
   Mixer m(kRate, 2);
-  Sound s;
-  s.channels = 2;
-  s.samples = {0.5f, -0.25f, 0.5f, -0.25f};
-  m.Play(&s, 1);
-  Sound mono = Constant(0.5f, 2);
-  m.Play(&mono, 1);  // not in the mixer's format: refused, never read past its end
-  auto out = MixFrames(m, 3);
-  EXPECT_EQ(out, (std::vector<int16_t>{Level(0.5f), Level(-0.25f), Level(0.5f), Level(-0.25f), 0, 0}));
+  Sound stereo;
+  stereo.channels = 2;
+  stereo.samples = {1000, -2000, 1000, -2000};
+  m.Play(&stereo, 1);
+  Sound mono = Constant(300, 3);
+  m.Play(&mono, 1);
+  Sound three;
+  three.channels = 3;
+  three.samples = {5, 5, 5};
+  m.Play(&three, 1);  // not a layout the mixer plays: refused
+  auto out = MixFrames(m, 4);
+  EXPECT_EQ(out, (std::vector<int16_t>{1300, -1700, 1300, -1700, 300, 300, 0, 0}));
 }
 
 // A track of `length` frames whose frame k is (k + 1) / 100, handed out at
@@ -196,9 +200,7 @@ TEST(MixerMusic, ANewTrackCutsTheOldAtOnceEvenWhatWasDecodedAhead) {
 // all at once (ThreadSanitizer runs this too).
 TEST(MixerThreads, TheGameTheFeederAndTheDeviceMeetOnlyThroughTheQueues) {
   Mixer m(44100, 2);
-  Sound s;
-  s.channels = 2;
-  s.samples.assign(2 * 300, 0.1f);
+  Sound s = Constant(3000, 300);
   std::atomic<bool> stop{false};
   std::atomic<int> nonSilent{0};
   std::thread device([&] {
@@ -241,14 +243,11 @@ TEST(SoundDecoders, TheGamesEffectsAndLoopsDecodeToTheDeviceFormat) {
   std::string error;
   std::unique_ptr<Sound> kick = LoadSound(folder + "kick.wav", 44100, 2, error);
   ASSERT_TRUE(kick) << error;
-  EXPECT_EQ(kick->channels, 2);
-  EXPECT_NEAR(kick->frames(), 2 * 6174, 124) << "22.05 kHz mono becomes 44.1 kHz stereo";
-  float peak = 0;
-  for (int f = 0; f < kick->frames(); ++f) {
-    EXPECT_EQ(kick->samples[static_cast<size_t>(2 * f)], kick->samples[static_cast<size_t>(2 * f + 1)]);
-    peak = std::max(peak, std::abs(kick->samples[static_cast<size_t>(2 * f)]));
-  }
-  EXPECT_GT(peak, 0.1f);
+  EXPECT_EQ(kick->channels, 1) << "a mono file stays mono";
+  EXPECT_NEAR(kick->frames(), 2 * 6174, 124) << "22.05 kHz becomes 44.1 kHz";
+  int peak = 0;
+  for (int16_t v : kick->samples) peak = std::max(peak, std::abs(int{v}));
+  EXPECT_GT(peak, 3000);
 
   for (const char* track : {"music-menu.ogg", "music-intro.ogg"}) {
     std::unique_ptr<MusicDecoder> music = OpenMusic(folder + track, 44100, 2, error);

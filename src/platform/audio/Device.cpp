@@ -41,11 +41,14 @@ bool EndsWith(const std::string& s, const char* tail) {
 // without an Ogg encoder).
 class WavMusic : public MusicDecoder {
 public:
-  explicit WavMusic(std::unique_ptr<Sound> sound) : sound_(std::move(sound)) {}
+  WavMusic(std::unique_ptr<Sound> sound, int channels) : sound_(std::move(sound)), channels_(channels) {}
   int Read(float* out, int frames) override {
-    int n = std::min(frames, sound_->frames() - at_);
-    std::copy_n(sound_->samples.data() + static_cast<size_t>(at_ * sound_->channels),
-                static_cast<size_t>(n * sound_->channels), out);
+    const int n = std::min(frames, sound_->frames() - at_);
+    const int from = sound_->channels;
+    const int16_t* s = sound_->samples.data() + static_cast<size_t>(at_ * from);
+    for (int f = 0; f < n; ++f)
+      for (int c = 0; c < channels_; ++c)
+        out[f * channels_ + c] = static_cast<float>(s[f * from + (from == channels_ ? c : 0)]) / 32767.0f;
     at_ += n;
     return n;
   }
@@ -56,6 +59,7 @@ public:
 
 private:
   std::unique_ptr<Sound> sound_;
+  int channels_;
   int at_ = 0;
 };
 
@@ -278,15 +282,18 @@ std::shared_ptr<IAudioBackend> OpenDeviceAudio(std::string& error) {
 }
 
 std::unique_ptr<Sound> LoadSound(const std::string& file, int rate, int channels, std::string& error) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec source{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &spec, &data, &length) == nullptr) {
+  if (SDL_LoadWAV(file.c_str(), &source, &data, &length) == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
+  // Kept as 16-bit samples, and a mono file stays mono (the mixer plays it
+  // on every side): a quarter of the memory of float stereo.
+  const int keep = source.channels == 1 ? 1 : channels;
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+  if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, static_cast<Uint8>(keep),
                         rate) < 0) {
     error = std::string("cannot be converted (") + SDL_GetError() + ")";
     SDL_FreeWAV(data);
@@ -303,9 +310,9 @@ std::unique_ptr<Sound> LoadSound(const std::string& file, int rate, int channels
     return nullptr;
   }
   auto sound = std::make_unique<Sound>();
-  sound->channels = channels;
-  sound->samples.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(float));
-  std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
+  sound->channels = keep;
+  sound->samples.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
+  std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
   if (sound->frames() == 0) {
     error = "no samples";
     return nullptr;
@@ -317,7 +324,7 @@ std::unique_ptr<MusicDecoder> OpenMusic(const std::string& file, int rate, int c
   if (EndsWith(file, ".wav")) {
     std::unique_ptr<Sound> sound = LoadSound(file, rate, channels, error);
     if (!sound) return nullptr;
-    return std::make_unique<WavMusic>(std::move(sound));
+    return std::make_unique<WavMusic>(std::move(sound), channels);
   }
   auto track = std::make_unique<VorbisMusic>();
   if (!track->Open(file, rate, channels, error)) return nullptr;

@@ -14,8 +14,9 @@ namespace wf {
 /// opens. Logs the driver it plays through.
 std::shared_ptr<IAudioBackend> OpenDeviceAudio(std::string& error);
 
-/// A WAV file decoded and converted to `rate` and `channels`; null with
-/// `error` when it cannot be read or decoded.
+/// A WAV file decoded and converted to `rate` and 16-bit samples, of
+/// `channels` channels (a mono file stays mono); null with `error` when it
+/// cannot be read or decoded.
 std::unique_ptr<Sound> LoadSound(const std::string& file, int rate, int channels, std::string& error);
 
 /// A music file (Ogg Vorbis, or WAV) opened for decoding at `rate` and

@@ -34,7 +34,7 @@ void Mixer::Push(const Request& r) {
 }
 
 void Mixer::Play(const Sound* sound, float volume) {
-  if (sound == nullptr || sound->channels != channels_ || sound->frames() == 0) return;
+  if (sound == nullptr || (sound->channels != channels_ && sound->channels != 1) || sound->frames() == 0) return;
   float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   Push({Request::Kind::Play, sound, v, 0});
 }
@@ -142,8 +142,15 @@ void Mixer::Mix(int16_t* out, int frames) {
     for (Channel& c : playing_) {
       if (c.sound == nullptr) continue;
       const int k = std::min(n, c.sound->frames() - c.at);
-      const float* s = c.sound->samples.data() + static_cast<size_t>(c.at * ch);
-      for (int i = 0; i < k * ch; ++i) mix[i] += s[i] * c.volume;
+      const float v = c.volume / 32767.0f;
+      if (c.sound->channels == ch) {
+        const int16_t* s = c.sound->samples.data() + static_cast<size_t>(c.at * ch);
+        for (int i = 0; i < k * ch; ++i) mix[i] += static_cast<float>(s[i]) * v;
+      } else {  // mono on every side
+        const int16_t* s = c.sound->samples.data() + c.at;
+        for (int f = 0; f < k; ++f)
+          for (int j = 0; j < ch; ++j) mix[f * ch + j] += static_cast<float>(s[f]) * v;
+      }
       c.at += k;
       if (c.at >= c.sound->frames()) c.sound = nullptr;  // its channel is free again
     }

@@ -22,12 +22,13 @@
 
 namespace wf {
 
-/// A decoded effect in the mixer's format (float, interleaved, the mixer's
-/// rate and channel count). Must outlive the mixer's use of it.
+/// A decoded effect at the mixer's rate: 16-bit samples, interleaved, of
+/// the mixer's channel count or mono (heard on every side). Must outlive the
+/// mixer's use of it.
 struct Sound {
-  std::vector<float> samples;
+  std::vector<int16_t> samples;
   int frames() const;
-  int channels = 2;
+  int channels = 1;
 };
 
 /// A music track being decoded, in the mixer's format.
@@ -57,7 +58,8 @@ public:
 
   // ---- the game thread ----
   /// Plays `sound` once at `volume` (0..1) on a free channel; dropped when
-  /// every channel is busy (or the queue is full).
+  /// every channel is busy (or the queue is full), or when the sound has
+  /// another channel count than the mixer's, and is not mono.
   void Play(const Sound* sound, float volume);
   /// Silences every effect at once.
   void HaltEffects();
