@@ -74,14 +74,14 @@ TEST(SceneErrors, ABrokenSceneLeavesTheOpenSceneRunning) {
   fs::remove_all(root);
 }
 
-// A scene asked for with LoadScene is read and parsed beside the frame and
-// built at its end: what opens, or the error and the scene left running, are
-// those of a load at once, whichever file is broken; of two loads asked for in
-// one frame the last one opens.
-TEST(SceneErrors, AScenePreparedBesideTheFrameOpensOrFailsAsALoadAtOnce) {
+// A scene asked for with LoadScene opens at the end of the frame: what opens,
+// or the error and the scene left running, are those of a load at once,
+// whichever file is broken; of two loads asked for in one frame the last one
+// opens; the template it placed is the one later creations use.
+TEST(SceneErrors, ASceneAskedForAtTheEndOfTheFrameOpensOrFailsAsALoadAtOnce) {
   RegisterTestTypes();
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("wf-prepared-" + std::to_string(getpid()));
+  fs::path root = fs::temp_directory_path() / ("wf-deferred-" + std::to_string(getpid()));
   fs::create_directories(root / "Assets/Scenes");
   fs::create_directories(root / "Assets/Prefabs");
   auto write = [&](const std::string& file, const std::string& text) { std::ofstream(root / file) << text; };
@@ -116,7 +116,6 @@ TEST(SceneErrors, AScenePreparedBesideTheFrameOpensOrFailsAsALoadAtOnce) {
     if (c.error.empty()) EXPECT_FALSE(host.log().Contains("", LogKind::Error)) << c.asked.back();
     else EXPECT_TRUE(host.log().Contains(c.error, LogKind::Error)) << c.asked.back();
   }
-  // The template a prepared scene placed is the one later creations use.
   {
     HeadlessHost host(o);
     ASSERT_TRUE(host.LoadScene("Start"));

@@ -59,8 +59,6 @@ bool Runtime::LoadScene(const std::string& ref) {
     return false;
   }
   pendingLoad_ = path;
-  // The file is read and parsed beside the rest of this frame.
-  loader_->Prefetch(path);
   return true;
 }
 

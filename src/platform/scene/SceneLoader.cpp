@@ -1,13 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <set>
-#include <system_error>
-#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -155,38 +149,6 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out, std:
   out = Json();
   error = ctx.error;
   return false;
-}
-
-// The project path of a template reference: "Prefabs/Boom" (below Assets/, no
-// extension) or "Assets/Prefabs/Boom.json".
-std::string TemplatePath(const std::string& ref) {
-  if (ref.rfind("Assets/", 0) == 0 && ref.ends_with(".json")) return ref;
-  return "Assets/" + ref + ".json";
-}
-
-// The texts in `j` that may name a template: every "prefab" value, and a field
-// that reads like a path below Prefabs/ or Resources/ (a template field written
-// as a plain text). Others are only tried, never an error.
-void TemplateRefs(const Json& j, std::vector<std::string>& out) {
-  if (j.is_object()) {
-    for (auto& [key, v] : j.items()) {
-      if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if (key == "prefab" || s.rfind("Prefabs/", 0) == 0 || s.rfind("Resources/", 0) == 0) out.push_back(s);
-      } else {
-        TemplateRefs(v, out);
-      }
-    }
-  } else if (j.is_array()) {
-    for (const Json& v : j) {
-      if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if (s.rfind("Prefabs/", 0) == 0 || s.rfind("Resources/", 0) == 0) out.push_back(s);
-      } else {
-        TemplateRefs(v, out);
-      }
-    }
-  }
 }
 
 struct Namespace {
@@ -510,12 +472,6 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
   result = {};
   Json doc;
   if (!ParseJson(text, file, doc, error)) return false;
-  return BuildSceneFromDoc(doc, file, result, error);
-}
-
-bool SceneLoader::BuildSceneFromDoc(const Json& doc, const std::string& file, LoadedScene& result,
-                                    std::string& error) {
-  result = {};
   Builder b(*this, file);
   if (!doc.is_object()) {
     error = file + ": a scene file must be a JSON object with \"objects\"";
@@ -567,8 +523,6 @@ bool SceneLoader::BuildSceneFromDoc(const Json& doc, const std::string& file, Lo
 }
 
 bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::string& error) {
-  if (std::optional<Parsed> ready = TakePrefetched(); ready && ready->sceneOk && ready->scenePath == path)
-    return BuildSceneFromDoc(ready->scene, path, out, error);
   std::string text;
   if (!ReadFile(runtime_.FilePath(path), text)) {
     error = path + ": cannot read the scene file";
@@ -578,13 +532,9 @@ bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::str
 }
 
 PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
-  const std::string path = TemplatePath(ref);
+  std::string path = ref;
+  if (!(path.rfind("Assets/", 0) == 0 && path.ends_with(".json"))) path = "Assets/" + ref + ".json";
   if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
-  // A parse under way may be reading this very file.
-  if (ahead_) {
-    TakePrefetched();
-    if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
-  }
   std::string text;
   if (!ReadFile(runtime_.FilePath(path), text)) {
     error = path + ": template file not found (referenced as '" + ref + "')";
@@ -599,111 +549,6 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   }
   prefabs_[path] = p;
   return p;
-}
-
-// The files of a scene read and parsed ahead by a few threads: the scene
-// first, then every template it names, then those these name, each file once.
-// The thread that needs the result works through what is left and waits for
-// the rest.
-struct SceneLoader::ParseAhead {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<std::string> queue;  // project paths not taken yet
-  std::set<std::string> seen;      // queued, taken or known before
-  int busy = 0;
-  std::string contentRoot;
-  Parsed out;
-  std::vector<std::thread> threads;
-
-  // Takes one file and parses it; false when none was left to take.
-  bool Step() {
-    std::string path;
-    {
-      std::lock_guard<std::mutex> lock(m);
-      if (queue.empty()) return false;
-      path = std::move(queue.back());
-      queue.pop_back();
-      ++busy;
-    }
-    std::string text, error;
-    Json doc;
-    const bool ok = ReadFile((fs::path(contentRoot) / path).lexically_normal().string(), text) &&
-                    ParseJson(text, path, doc, error);
-    std::vector<std::string> refs;
-    if (ok) TemplateRefs(doc, refs);
-    std::lock_guard<std::mutex> lock(m);
-    --busy;
-    if (path == out.scenePath) {
-      out.sceneOk = ok;
-      if (ok) out.scene = std::move(doc);
-    } else if (ok && doc.is_object()) {
-      out.templates.emplace_back(path, std::move(doc));
-    }
-    for (const std::string& r : refs)
-      if (std::string t = TemplatePath(r); seen.insert(t).second) queue.push_back(std::move(t));
-    cv.notify_all();
-    return true;
-  }
-  // Takes files until none is left and no thread is parsing one.
-  void Work() {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [this] { return !queue.empty() || busy == 0; });
-        if (queue.empty()) return;
-      }
-      Step();
-    }
-  }
-  void Join() {
-    for (std::thread& t : threads) t.join();
-    threads.clear();
-  }
-};
-
-SceneLoader::SceneLoader(Runtime& runtime) : runtime_(runtime) {}
-
-SceneLoader::~SceneLoader() {
-  // The threads only read files: they are waited for, not stopped.
-  if (ahead_) ahead_->Join();
-}
-
-void SceneLoader::Prefetch(const std::string& path) {
-#if defined(__EMSCRIPTEN__)
-  (void)path;
-#else
-  if (ahead_) return;  // one at a time; a later BuildScene reads its file itself
-  ahead_ = std::make_unique<ParseAhead>();
-  ahead_->contentRoot = runtime_.contentRoot();
-  ahead_->out.scenePath = path;
-  ahead_->queue.push_back(path);
-  ahead_->seen.insert(path);
-  for (auto& [p, _] : prefabs_) ahead_->seen.insert(p);
-  const unsigned cores = std::thread::hardware_concurrency();
-  const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
-  try {
-    for (unsigned i = 0; i < count; ++i) ahead_->threads.emplace_back([a = ahead_.get()] { a->Work(); });
-  } catch (const std::system_error&) {
-    // Fewer threads or none: the thread that needs the files parses the rest.
-  }
-#endif
-}
-
-std::optional<SceneLoader::Parsed> SceneLoader::TakePrefetched() {
-  if (!ahead_) return std::nullopt;
-  ahead_->Work();
-  ahead_->Join();
-  Parsed ready = std::move(ahead_->out);
-  ahead_.reset();
-  for (auto& [path, root] : ready.templates) {
-    if (prefabs_.count(path)) continue;
-    auto p = std::make_shared<Prefab>();
-    p->path = path;
-    p->root = std::move(root);
-    prefabs_[path] = p;
-  }
-  ready.templates.clear();
-  return ready;
 }
 
 bool SceneLoader::BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<GameObject>>& out, std::string& error) {

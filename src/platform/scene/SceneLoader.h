@@ -37,20 +37,11 @@ struct LoadedScene {
 
 class SceneLoader {
 public:
-  explicit SceneLoader(Runtime& runtime);
-  ~SceneLoader();
-  SceneLoader(const SceneLoader&) = delete;
-  SceneLoader& operator=(const SceneLoader&) = delete;
+  explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
 
   /// Builds the scene file at `path` (project path). On failure `error` holds
   /// the one error and `out` is left empty.
   bool BuildScene(const std::string& path, LoadedScene& out, std::string& error);
-  /// Starts reading and parsing the scene file at `path` and the templates it
-  /// names (those not parsed yet) on a thread of its own, for a BuildScene of
-  /// it soon after: the frame goes on meanwhile. Only text becomes JSON there;
-  /// a file that fails is read again by BuildScene or LoadPrefab, which report
-  /// its error as always. Nothing in a build without threads.
-  void Prefetch(const std::string& path);
   /// Builds a scene from JSON text; `file` names it in errors.
   bool BuildSceneFromText(const std::string& text, const std::string& file, LoadedScene& out, std::string& error);
 
@@ -62,21 +53,8 @@ public:
   bool BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<GameObject>>& out, std::string& error);
 
 private:
-  struct Parsed {
-    std::string scenePath;
-    bool sceneOk = false;
-    Json scene;
-    std::vector<std::pair<std::string, Json>> templates;  // project path, root object
-  };
-  struct ParseAhead;
-  // Finishes the parse under way (if any; this thread helps), keeps its
-  // templates and returns it.
-  std::optional<Parsed> TakePrefetched();
-  bool BuildSceneFromDoc(const Json& doc, const std::string& file, LoadedScene& out, std::string& error);
-
   Runtime& runtime_;
   std::map<std::string, PrefabRef> prefabs_;
-  std::unique_ptr<ParseAhead> ahead_;
 };
 
 /// Creates the template's objects at a world position and rotation (degrees),
