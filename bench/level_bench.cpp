@@ -1,14 +1,20 @@
 // The cost of playing a level: one frame of game logic (input, physics steps,
 // every component's Update, tweens, UI layout) of each Intro level in flight,
-// and the building of its world and HUD triangle lists. Drawing those lists is
-// the platform renderer's work (a GPU on a phone) and is left out.
+// the building of its world and HUD triangle lists, and a whole drawn frame
+// through SDL's software renderer and through its OpenGL renderer, the latter
+// against a bare replay of the same SDL calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Draw.h"
+#include "platform/host/DrawRecord.h"
 #include "platform/host/Hosts.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -66,6 +72,28 @@ void BM_LevelDrawLists(benchmark::State& state, const std::string& level) {
   state.counters["vertices"] = static_cast<double>(world.vertexCount() + ui.vertexCount());
 }
 
+// Where a frame's time goes: each recorded SDL call replayed alone (flushed),
+// with its time, vertices and covered screens (WF_DRAW_CALLS=1).
+void PrintCalls(const DrawRecord& record, SDL_Renderer* sdl, int w, int h) {
+  const char* kinds[] = {"clear", "geometry", "copy", "update"};
+  for (const DrawCall& c : record.calls) {
+    DrawRecord one;
+    one.calls.push_back(c);
+    if (c.kind == DrawCall::Kind::Geometry) {
+      one.verts.assign(record.verts.begin() + c.first, record.verts.begin() + c.first + c.count);
+      one.calls.back().first = 0;
+    }
+    SDL_RenderFlush(sdl);
+    const auto t0 = std::chrono::steady_clock::now();
+    one.Replay(sdl);
+    SDL_RenderFlush(sdl);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%-8s tex=%p blend=%d verts=%5zu covered=%.3f boxes=%.3f %.3f ms\n", kinds[static_cast<int>(c.kind)],
+                static_cast<void*>(c.texture), static_cast<int>(c.blend), one.Vertices(), one.CoveredScreens(w, h),
+                one.BoxScreens(w, h), ms);
+  }
+}
+
 // A whole drawn frame through SDL's software renderer (the slowest path a
 // player's device may take) at a phone's 720 x 1280 and 1080 x 1920.
 void BM_LevelFrameSoftware(benchmark::State& state, const std::string& level) {
@@ -78,12 +106,97 @@ void BM_LevelFrameSoftware(benchmark::State& state, const std::string& level) {
   frame.Draw(host->runtime());  // images, text and glows rastered once, as in play
   for (auto _ : state) frame.Draw(host->runtime());
   state.counters["FPS"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // What the frame handed to SDL: vertices (a copy counts as its 4 corners)
+  // and the screens its triangles and copies cover, by area and by boxes.
+  DrawRecord record;
+  RecordFrames(frame.renderer(), &record);
+  frame.Draw(host->runtime());
+  RecordFrames(frame.renderer(), nullptr);
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  state.counters["sdl_vertices"] = static_cast<double>(record.Vertices());
+  state.counters["covered"] = record.CoveredScreens(w, h);
+  state.counters["boxes"] = record.BoxScreens(w, h);
+  if (std::getenv("WF_DRAW_CALLS")) PrintCalls(record, frame.renderer(), w, h);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The same frame through SDL's OpenGL renderer in a window (vsync off), against
+// a bare loop that replays the SDL calls that frame made (recorded once: the
+// same textures, vertices, copies and states) with no engine around them.
+// Rounds of each, interleaved; the counters are the medians of the rounds' mean
+// frame times and of their ratios. Needs a display (under Xvfb the OpenGL is
+// Mesa's software rasteriser).
+void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
+  auto host = LevelInFlight(level);
+  if (!host) {
+    state.SkipWithError("the level or its run does not load");
+    return;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display for an OpenGL window");
+    return;
+  }
+  const int w = host->runtime().screenWidth(), h = host->runtime().screenHeight();
+  SDL_Window* window = SDL_CreateWindow("level_bench", 0, 0, w, h, SDL_WINDOW_OPENGL);
+  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  SDL_RendererInfo info{};
+  if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || std::string(info.name) != "opengl") {
+    state.SkipWithError("no OpenGL renderer");
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {  // textures made, as in play
+    DrawWorld(host->runtime(), sdl);
+    SDL_RenderPresent(sdl);
+  }
+  DrawRecord record;
+  RecordFrames(sdl, &record);
+  DrawWorld(host->runtime(), sdl);
+  SDL_RenderPresent(sdl);
+  RecordFrames(sdl, nullptr);
+
+  constexpr int kFrames = 20;
+  using Clock = std::chrono::steady_clock;
+  auto timed = [&](auto&& frame) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      frame();
+      SDL_RenderPresent(sdl);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kFrames;
+  };
+  std::vector<double> game, bare, ratio;
+  for (auto _ : state) {
+    const double g = timed([&] { DrawWorld(host->runtime(), sdl); });
+    const double b = timed([&] { record.Replay(sdl); });
+    game.push_back(g);
+    bare.push_back(b);
+    ratio.push_back(g / b);
+  }
+  state.counters["game_ms"] = Median(game);
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["ratio"] = Median(ratio);
+  state.counters["sdl_vertices"] = static_cast<double>(record.Vertices());
+  state.counters["covered"] = record.CoveredScreens(w, h);
+  state.counters["boxes"] = record.BoxScreens(w, h);
+  state.SetLabel(info.name);
+  ReleaseRenderer(sdl);
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
 }
 
 BENCHMARK_CAPTURE(BM_LevelFrameSoftware, Intro4, std::string("Intro/4"))
     ->Args({720, 1280})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelFrameOpenGL, Intro4, std::string("Intro/4"))->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro4, std::string("Intro/4"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelDrawLists, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);
