@@ -1,20 +1,17 @@
 // The cost of playing a level: one frame of game logic (input, physics steps,
 // every component's Update, tweens, UI layout) of each Intro level in flight,
-// the building of its world and HUD triangle lists, and a whole drawn frame
-// through SDL's software renderer and through its OpenGL renderer, the latter
-// against a bare replay of the same SDL calls.
+// the building of its world and HUD triangle lists (with the screens those
+// triangles cover) and a whole frame through SDL's software renderer. The
+// frame's SDL calls themselves, and the OpenGL renderer, are render_bench's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Draw.h"
-#include "platform/host/DrawRecord.h"
 #include "platform/host/Hosts.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -53,6 +50,51 @@ void BM_LevelFrame(benchmark::State& state, const std::string& level) {
   for (auto _ : state) host->Step(1);
 }
 
+// The area of triangle a b c inside [0, w] x [0, h] (the polygon left after
+// cutting it by each side of the screen), and of its bounding box.
+double ClippedArea(Vector2 a, Vector2 b, Vector2 c, float w, float h) {
+  std::vector<Vector2> poly{a, b, c}, next;
+  auto cut = [&](auto inside, auto cross) {
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vector2 p = poly[i], q = poly[(i + 1) % poly.size()];
+      if (inside(p)) next.push_back(p);
+      if (inside(p) != inside(q)) next.push_back(cross(p, q));
+    }
+    poly.swap(next);
+  };
+  auto atX = [](float x) { return [x](Vector2 p, Vector2 q) { return Vector2(x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)); }; };
+  auto atY = [](float y) { return [y](Vector2 p, Vector2 q) { return Vector2(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); }; };
+  cut([](Vector2 p) { return p.x >= 0; }, atX(0));
+  cut([w](Vector2 p) { return p.x <= w; }, atX(w));
+  cut([](Vector2 p) { return p.y >= 0; }, atY(0));
+  cut([h](Vector2 p) { return p.y <= h; }, atY(h));
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vector2 p = poly[i], q = poly[(i + 1) % poly.size()];
+    area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
+  return std::fabs(area) * 0.5;
+}
+
+double ClippedBox(Vector2 a, Vector2 b, Vector2 c, float w, float h) {
+  const float x0 = std::max(std::min({a.x, b.x, c.x}), 0.0f), x1 = std::min(std::max({a.x, b.x, c.x}), w);
+  const float y0 = std::max(std::min({a.y, b.y, c.y}), 0.0f), y1 = std::min(std::max({a.y, b.y, c.y}), h);
+  return x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0.0;
+}
+
+// The screens a list's triangles cover on a w x h screen once `toScreen` has
+// placed them: by their areas and by their bounding boxes.
+template <class F>
+void Cover(const DrawList& list, F toScreen, float w, float h, double& area, double& boxes) {
+  for (const DrawList::Batch& b : list.batches())
+    for (size_t i = 0; i + 2 < b.verts.size(); i += 3) {
+      const Vector2 p = toScreen(b.verts[i].p), q = toScreen(b.verts[i + 1].p), r = toScreen(b.verts[i + 2].p);
+      area += ClippedArea(p, q, r, w, h) / (static_cast<double>(w) * h);
+      boxes += ClippedBox(p, q, r, w, h) / (static_cast<double>(w) * h);
+    }
+}
+
 void BM_LevelDrawLists(benchmark::State& state, const std::string& level) {
   auto host = LevelInFlight(level);
   if (!host) {
@@ -70,28 +112,16 @@ void BM_LevelDrawLists(benchmark::State& state, const std::string& level) {
     benchmark::DoNotOptimize(world.vertexCount() + ui.vertexCount());
   }
   state.counters["vertices"] = static_cast<double>(world.vertexCount() + ui.vertexCount());
-}
-
-// Where a frame's time goes: each recorded SDL call replayed alone (flushed),
-// with its time, vertices and covered screens (WF_DRAW_CALLS=1).
-void PrintCalls(const DrawRecord& record, SDL_Renderer* sdl, int w, int h) {
-  const char* kinds[] = {"clear", "geometry", "copy", "update"};
-  for (const DrawCall& c : record.calls) {
-    DrawRecord one;
-    one.calls.push_back(c);
-    if (c.kind == DrawCall::Kind::Geometry) {
-      one.verts.assign(record.verts.begin() + c.first, record.verts.begin() + c.first + c.count);
-      one.calls.back().first = 0;
-    }
-    SDL_RenderFlush(sdl);
-    const auto t0 = std::chrono::steady_clock::now();
-    one.Replay(sdl);
-    SDL_RenderFlush(sdl);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%-8s tex=%p blend=%d verts=%5zu covered=%.3f boxes=%.3f %.3f ms\n", kinds[static_cast<int>(c.kind)],
-                static_cast<void*>(c.texture), static_cast<int>(c.blend), one.Vertices(), one.CoveredScreens(w, h),
-                one.BoxScreens(w, h), ms);
-  }
+  // The lists as the frame places them: the world through the camera, the UI
+  // in pixels. Everything in them reaches the renderer.
+  const float w = static_cast<float>(host->runtime().screenWidth()), h = static_cast<float>(host->runtime().screenHeight());
+  const Vector2 eye(Camera::main()->transform().position());
+  const float ppu = world.pixelsPerUnit;
+  double area = 0, boxes = 0;
+  Cover(world, [&](Vector2 p) { return Vector2((p.x - eye.x) * ppu + w / 2, (p.y - eye.y) * ppu + h / 2); }, w, h, area, boxes);
+  Cover(ui, [](Vector2 p) { return p; }, w, h, area, boxes);
+  state.counters["covered"] = area;
+  state.counters["boxes"] = boxes;
 }
 
 // A whole drawn frame through SDL's software renderer (the slowest path a
@@ -106,97 +136,12 @@ void BM_LevelFrameSoftware(benchmark::State& state, const std::string& level) {
   frame.Draw(host->runtime());  // images, text and glows rastered once, as in play
   for (auto _ : state) frame.Draw(host->runtime());
   state.counters["FPS"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  // What the frame handed to SDL: vertices (a copy counts as its 4 corners)
-  // and the screens its triangles and copies cover, by area and by boxes.
-  DrawRecord record;
-  RecordFrames(frame.renderer(), &record);
-  frame.Draw(host->runtime());
-  RecordFrames(frame.renderer(), nullptr);
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  state.counters["sdl_vertices"] = static_cast<double>(record.Vertices());
-  state.counters["covered"] = record.CoveredScreens(w, h);
-  state.counters["boxes"] = record.BoxScreens(w, h);
-  if (std::getenv("WF_DRAW_CALLS")) PrintCalls(record, frame.renderer(), w, h);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The same frame through SDL's OpenGL renderer in a window (vsync off), against
-// a bare loop that replays the SDL calls that frame made (recorded once: the
-// same textures, vertices, copies and states) with no engine around them.
-// Rounds of each, interleaved; the counters are the medians of the rounds' mean
-// frame times and of their ratios. Needs a display (under Xvfb the OpenGL is
-// Mesa's software rasteriser).
-void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
-  auto host = LevelInFlight(level);
-  if (!host) {
-    state.SkipWithError("the level or its run does not load");
-    return;
-  }
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError("no display for an OpenGL window");
-    return;
-  }
-  const int w = host->runtime().screenWidth(), h = host->runtime().screenHeight();
-  SDL_Window* window = SDL_CreateWindow("level_bench", 0, 0, w, h, SDL_WINDOW_OPENGL);
-  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  SDL_RendererInfo info{};
-  if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || std::string(info.name) != "opengl") {
-    state.SkipWithError("no OpenGL renderer");
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    return;
-  }
-  for (int i = 0; i < 3; ++i) {  // textures made, as in play
-    DrawWorld(host->runtime(), sdl);
-    SDL_RenderPresent(sdl);
-  }
-  DrawRecord record;
-  RecordFrames(sdl, &record);
-  DrawWorld(host->runtime(), sdl);
-  SDL_RenderPresent(sdl);
-  RecordFrames(sdl, nullptr);
-
-  constexpr int kFrames = 20;
-  using Clock = std::chrono::steady_clock;
-  auto timed = [&](auto&& frame) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-      frame();
-      SDL_RenderPresent(sdl);
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kFrames;
-  };
-  std::vector<double> game, bare, ratio;
-  for (auto _ : state) {
-    const double g = timed([&] { DrawWorld(host->runtime(), sdl); });
-    const double b = timed([&] { record.Replay(sdl); });
-    game.push_back(g);
-    bare.push_back(b);
-    ratio.push_back(g / b);
-  }
-  state.counters["game_ms"] = Median(game);
-  state.counters["bare_ms"] = Median(bare);
-  state.counters["ratio"] = Median(ratio);
-  state.counters["sdl_vertices"] = static_cast<double>(record.Vertices());
-  state.counters["covered"] = record.CoveredScreens(w, h);
-  state.counters["boxes"] = record.BoxScreens(w, h);
-  state.SetLabel(info.name);
-  ReleaseRenderer(sdl);
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
 }
 
 BENCHMARK_CAPTURE(BM_LevelFrameSoftware, Intro4, std::string("Intro/4"))
     ->Args({720, 1280})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LevelFrameOpenGL, Intro4, std::string("Intro/4"))->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro4, std::string("Intro/4"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelDrawLists, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);

@@ -430,8 +430,7 @@ bool CompositeGlows(SDL_Renderer* sdl, RendererCache& cache, const DrawList& lis
 // ---- drawing a list ---------------------------------------------------------------
 
 // Whether the two triangles from `v` on (a b c, a c d) fill an upright
-// rectangle in one colour; if so `rect` is the pixels whose centres it holds,
-// as a triangle would have filled them.
+// rectangle in one colour, and which (`rect`).
 bool SolidRect(const DrawList::Vertex* v, const ToSdl& map, SDL_FRect& rect) {
   if (!(v[3].p == v[0].p) || !(v[4].p == v[2].p)) return false;
   for (int k = 1; k < 6; ++k)
@@ -440,9 +439,9 @@ bool SolidRect(const DrawList::Vertex* v, const ToSdl& map, SDL_FRect& rect) {
   const bool upright = (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y) ||
                        (a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x);
   if (!upright) return false;
-  const float x0 = std::ceil(std::min(a.x, c.x) - 0.5f), x1 = std::ceil(std::max(a.x, c.x) - 0.5f);
-  const float y0 = std::ceil(std::min(a.y, c.y) - 0.5f), y1 = std::ceil(std::max(a.y, c.y) - 0.5f);
-  rect = {x0, y0, x1 - x0, y1 - y0};
+  // As SDL's software renderer itself turns such a pair into a rectangle.
+  const float x0 = std::min(a.x, c.x), y0 = std::min(a.y, c.y);
+  rect = {x0, y0, std::max(a.x, c.x) - x0, std::max(a.y, c.y) - y0};
   return true;
 }
 
@@ -529,14 +528,18 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
           if (SDL_Texture* tex = TextureFor(sdl, cache, b.texture)) Geometry(sdl, cache, tex, SDL_BLENDMODE_BLEND, q, 6);
           continue;
         }
-        // Sizes in steps of 4 pixels (a glow a pixel or two off in size is
-        // the same glow), so a glow that pulses reuses a few rasters.
-        const float w = std::fabs(br.x - bl.x), h = std::fabs(tl.y - bl.y);
-        const int wq = std::max(4, static_cast<int>(std::lround(w / 4)) * 4),
-                  hq = std::max(4, static_cast<int>(std::lround(h / 4)) * 4);
+        // Whole pixels up to 64, then steps of 2 up to 256 and of 4 above (a
+        // large glow a pixel or two off in size is the same glow), so a glow
+        // that pulses reuses a few rasters.
+        auto size = [](float px) {
+          const int step = px < 64 ? 1 : px < 256 ? 2 : 4;
+          return std::max(1, static_cast<int>(std::lround(px / static_cast<float>(step))) * step);
+        };
+        const int wq = size(std::fabs(br.x - bl.x)), hq = size(std::fabs(tl.y - bl.y));
         const float cx = (bl.x + br.x) * 0.5f, cy = (bl.y + tl.y) * 0.5f;
-        const SDL_Rect dst{static_cast<int>(std::lround(cx - static_cast<float>(wq) * 0.5f)),
-                           static_cast<int>(std::lround(cy - static_cast<float>(hq) * 0.5f)), wq, hq};
+        // Cut to whole pixels as SDL places a copy.
+        const SDL_Rect dst{static_cast<int>(cx - static_cast<float>(wq) * 0.5f),
+                           static_cast<int>(cy - static_cast<float>(hq) * 0.5f), wq, hq};
         if (SDL_Texture* tex = GlowTexture(sdl, cache, wq, hq)) Copy(sdl, cache, tex, tint, dst);
       }
       continue;

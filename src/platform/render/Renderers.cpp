@@ -235,29 +235,9 @@ void DrawList::RoundedRect(Vector2 min, Vector2 max, float radius, Color colour)
   to.origin = (min + max) * 0.5f;
   Vector2 half((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
   if (half.x <= 0 || half.y <= 0) return;
-  // The straight parts as three rectangles (a middle band and two side bands)
-  // and each corner as a fan around its centre: the outline's own polygon in
-  // small pieces, where a fan around the middle would make long thin triangles
-  // whose bounding boxes cover the whole rectangle many times over.
-  radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-  const float r = radius;
-  auto quad = [&](Vector2 a, Vector2 b) {  // lower left, upper right, local
-    if (b.x > a.x && b.y > a.y) Quad({to(a), colour}, {to({b.x, a.y}), colour}, {to(b), colour}, {to({a.x, b.y}), colour});
-  };
-  quad({-half.x + r, -half.y}, {half.x - r, half.y});
-  quad({-half.x, -half.y + r}, {-half.x + r, half.y - r});
-  quad({half.x - r, -half.y + r}, {half.x, half.y - r});
-  if (r <= 0) return;
   thread_local std::vector<Vector2> outline;
   RoundedOutline(half, radius, outline);
-  const size_t per = outline.size() / 4;  // points per corner, its arc's ends included
-  const Vector2 centres[4] = {{half.x - r, -half.y + r}, {half.x - r, half.y - r}, {-half.x + r, half.y - r},
-                              {-half.x + r, -half.y + r}};
-  for (size_t q = 0; q < 4; ++q) {
-    const Vector2 c = to(centres[q]);
-    for (size_t i = 0; i + 1 < per; ++i)
-      Triangle({c, colour}, {to(outline[q * per + i]), colour}, {to(outline[q * per + i + 1]), colour});
-  }
+  FillOutline(*this, outline, to, colour, false);
 }
 
 // SDL draws a textured quad whose corners line up with the axes as a plain
