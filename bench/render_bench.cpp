@@ -203,6 +203,17 @@ void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
   state.counters["covered"] = record.CoveredScreens(w, h);
   state.counters["boxes"] = record.BoxScreens(w, h);
   state.SetLabel(info.name);
+  if (std::getenv("WF_DRAW_CALLS")) PrintCalls(record, sdl, w, h);
+  // WF_GL_PICTURE=FILE.bmp: the frame as the OpenGL renderer drew it.
+  if (const char* file = std::getenv("WF_GL_PICTURE")) {
+    DrawWorld(host->runtime(), sdl);
+    if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+      if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0)
+        SDL_SaveBMP(shot, file);
+      SDL_FreeSurface(shot);
+    }
+    SDL_RenderPresent(sdl);
+  }
   ReleaseRenderer(sdl);
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);

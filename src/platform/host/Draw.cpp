@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -193,7 +194,15 @@ struct ToSdl {
   }
 };
 
-SDL_Color ToColor(Color c) { return {Color::Byte(c.r), Color::Byte(c.g), Color::Byte(c.b), Color::Byte(c.a)}; }
+// Color::Byte without a library call per channel (this runs for every vertex
+// of a frame): the same clamping and the same rounding, halves up.
+Uint8 ToByte(float v) {
+  const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+  const int i = static_cast<int>(x);
+  return static_cast<Uint8>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
+
+SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 // ---- the SDL calls, kept when a frame is recorded ----------------------------------
 
@@ -500,6 +509,62 @@ void PlainSoftware(SDL_Renderer* sdl, RendererCache& cache, const DrawList::Batc
   flush();
 }
 
+// A glow is transparent outside the circle (ellipse) its quad holds: a large
+// one is drawn as that ellipse, a polygon of kDiscCorners corners whose edges
+// stray inside the rim only where the glow has faded to nothing, cut into
+// slabs from one side to the other (triangles close to their bounding boxes).
+// The same picture with a fifth less area to fill, and half the boxes.
+constexpr int kDiscCorners = 32;
+constexpr float kDiscFrom = 96;  // pixels across, below which the quad is kept
+
+void GlowDiscs(SDL_Renderer* sdl, RendererCache& cache, SDL_Texture* tex, const DrawList::Batch& b, const ToSdl& map,
+               float width, float height, std::vector<SDL_Vertex>& verts) {
+  static const auto ring = [] {
+    std::array<std::array<float, 2>, kDiscCorners> r{};
+    // Corners in slab order: from angle pi (the left end) alternately along
+    // the lower and the upper half to angle 0.
+    const double step = 2 * 3.14159265358979323846 / kDiscCorners;
+    int k = 0, lo = 1, hi = 1;
+    r[static_cast<size_t>(k++)] = {-1, 0};
+    while (k < kDiscCorners) {
+      const double below = 3.14159265358979323846 + step * lo, above = 3.14159265358979323846 - step * hi;
+      if (k % 2 == 1) r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(below)), static_cast<float>(std::sin(below))}, ++lo;
+      else r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(above)), static_cast<float>(std::sin(above))}, ++hi;
+    }
+    return r;
+  }();
+  verts.resize(b.verts.size() / 6 * static_cast<size_t>(3 * (kDiscCorners - 2)) + b.verts.size());
+  size_t n = 0;
+  for (size_t i = 0; i + 5 < b.verts.size(); i += 6) {
+    SDL_Vertex q[6];
+    for (size_t k = 0; k < 6; ++k) {
+      const DrawList::Vertex& v = b.verts[i + k];
+      q[k] = {map(v.p), ToColor(v.c), {v.uv.x, v.uv.y}};
+    }
+    if (OffScreen(q[0].position, q[1].position, q[2].position, width, height) &&
+        OffScreen(q[3].position, q[4].position, q[5].position, width, height))
+      continue;
+    const SDL_FPoint bl = q[0].position, br = q[1].position, tl = q[5].position;
+    const float ux = (br.x - bl.x) * 0.5f, uy = (br.y - bl.y) * 0.5f, vx = (tl.x - bl.x) * 0.5f, vy = (tl.y - bl.y) * 0.5f;
+    if (std::sqrt(ux * ux + uy * uy) * 2 < kDiscFrom && std::sqrt(vx * vx + vy * vy) * 2 < kDiscFrom) {
+      std::copy(q, q + 6, &verts[n]);
+      n += 6;
+      continue;
+    }
+    const float cx = bl.x + ux + vx, cy = bl.y + uy + vy;
+    auto corner = [&](size_t k) {
+      const float s = ring[k][0], t = ring[k][1];  // t up the glow, towards tl
+      return SDL_Vertex{{cx + s * ux + t * vx, cy + s * uy + t * vy}, q[0].color, {(s + 1) * 0.5f, (1 - t) * 0.5f}};
+    };
+    for (size_t k = 0; k + 2 < static_cast<size_t>(kDiscCorners); ++k) {
+      verts[n++] = corner(k);
+      verts[n++] = corner(k + 1);
+      verts[n++] = corner(k + 2);
+    }
+  }
+  Geometry(sdl, cache, tex, SDL_BLENDMODE_BLEND, verts.data(), static_cast<int>(n));
+}
+
 // Draws the batches of `list` from `first` on. Triangles wholly off screen are
 // left out. For SDL's software renderer, which blends every translucent
 // triangle through a scratch surface of its own, opaque runs are drawn without
@@ -555,6 +620,10 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
       if (!tex && b.texture.kind == TextureKey::Kind::Text) continue;  // no font: no text
       magenta = !tex;
     }
+    if (b.texture.kind == TextureKey::Kind::Glow) {
+      GlowDiscs(sdl, cache, tex, b, map, width, height, verts);
+      continue;
+    }
     verts.resize(b.verts.size());
     size_t n = 0;
     for (size_t i = 0; i + 2 < b.verts.size(); i += 3) {
@@ -604,6 +673,11 @@ void DrawWorld(Runtime& rt, SDL_Renderer* sdl) {
     DrawList& list = cache.world;
     list.Clear();
     list.pixelsPerUnit = 1.0f / cam->WorldUnitsPerPixel();
+    const Vector2 eye(cam->transform().position());
+    const Vector2 halfView(static_cast<float>(rt.screenWidth()) * 0.5f / list.pixelsPerUnit,
+                           h * 0.5f / list.pixelsPerUnit);
+    list.viewMin = eye - halfView;
+    list.viewMax = eye + halfView;
     for (const auto& [sortingOrder, index] : order) {
       Renderer* r = renderers[index];
       Vector2 offset;

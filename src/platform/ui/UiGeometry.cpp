@@ -98,10 +98,10 @@ void FillConvex(DrawList& list, const Polygon& poly, Color colour) {
     for (size_t i = 1; i + 1 < n; ++i) list.Triangle(vert(poly[0]), vert(poly[i]), vert(poly[i + 1]));
     return;
   }
-  // The same triangles' union as a fan, but zigzagging from one end of the
-  // polygon's longer side to the other: slabs across it instead of long thin
-  // triangles from one corner, so each triangle's bounding box stays close to
-  // the triangle (what a software rasteriser scans).
+  // The same union as a fan, but zigzagging from one end of the polygon's
+  // longer extent to the other: slabs across it instead of long thin
+  // triangles from one corner, so each triangle's bounding box stays closer
+  // to the triangle (what a software rasteriser scans).
   Vector2 lo = poly[0], hi = poly[0];
   for (const Vector2& p : poly) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   const bool wide = hi.x - lo.x >= hi.y - lo.y;
