@@ -85,13 +85,16 @@ double ClippedBox(Vector2 a, Vector2 b, Vector2 c, float w, float h) {
 
 // The screens a list's triangles cover on a w x h screen once `toScreen` has
 // placed them: by their areas and by their bounding boxes.
+// `whole`: their areas counting what lies off screen too.
 template <class F>
-void Cover(const DrawList& list, F toScreen, float w, float h, double& area, double& boxes) {
+void Cover(const DrawList& list, F toScreen, float w, float h, double& area, double& boxes, double& whole) {
   for (const DrawList::Batch& b : list.batches())
     for (size_t i = 0; i + 2 < b.verts.size(); i += 3) {
       const Vector2 p = toScreen(b.verts[i].p), q = toScreen(b.verts[i + 1].p), r = toScreen(b.verts[i + 2].p);
       area += ClippedArea(p, q, r, w, h) / (static_cast<double>(w) * h);
       boxes += ClippedBox(p, q, r, w, h) / (static_cast<double>(w) * h);
+      whole += std::fabs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(r.x - p.x) * (q.y - p.y)) /
+               (2.0 * w * h);
     }
 }
 
@@ -117,11 +120,13 @@ void BM_LevelDrawLists(benchmark::State& state, const std::string& level) {
   const float w = static_cast<float>(host->runtime().screenWidth()), h = static_cast<float>(host->runtime().screenHeight());
   const Vector2 eye(Camera::main()->transform().position());
   const float ppu = world.pixelsPerUnit;
-  double area = 0, boxes = 0;
-  Cover(world, [&](Vector2 p) { return Vector2((p.x - eye.x) * ppu + w / 2, (p.y - eye.y) * ppu + h / 2); }, w, h, area, boxes);
-  Cover(ui, [](Vector2 p) { return p; }, w, h, area, boxes);
+  double area = 0, boxes = 0, whole = 0;
+  Cover(world, [&](Vector2 p) { return Vector2((p.x - eye.x) * ppu + w / 2, (p.y - eye.y) * ppu + h / 2); }, w, h, area,
+        boxes, whole);
+  Cover(ui, [](Vector2 p) { return p; }, w, h, area, boxes, whole);
   state.counters["covered"] = area;
   state.counters["boxes"] = boxes;
+  state.counters["unclipped"] = whole;
 }
 
 // A whole drawn frame through SDL's software renderer (the slowest path a

@@ -154,6 +154,9 @@ void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // Naming a driver turns SDL's batching of calls off unless asked for; the
+  // game names none and has it on.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display for an OpenGL window");
     return;
@@ -180,18 +183,27 @@ void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
 
   constexpr int kFrames = 20;
   using Clock = std::chrono::steady_clock;
-  auto timed = [&](auto&& frame) {
+  // The whole frame, and (`calls`) the time until the frame's calls are
+  // issued, before the present hands them to the driver.
+  auto timed = [&](auto&& frame, double& calls) {
     auto t0 = Clock::now();
+    double issuing = 0;
     for (int i = 0; i < kFrames; ++i) {
+      auto f0 = Clock::now();
       frame();
+      issuing += std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
       SDL_RenderPresent(sdl);
     }
+    calls = issuing / kFrames;
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kFrames;
   };
-  std::vector<double> game, bare, ratio;
+  std::vector<double> game, bare, ratio, gameCalls, bareCalls;
   for (auto _ : state) {
-    const double g = timed([&] { DrawWorld(host->runtime(), sdl); });
-    const double b = timed([&] { record.Replay(sdl); });
+    double gc = 0, bc = 0;
+    const double g = timed([&] { DrawWorld(host->runtime(), sdl); }, gc);
+    const double b = timed([&] { record.Replay(sdl); }, bc);
+    gameCalls.push_back(gc);
+    bareCalls.push_back(bc);
     game.push_back(g);
     bare.push_back(b);
     ratio.push_back(g / b);
@@ -199,6 +211,8 @@ void BM_LevelFrameOpenGL(benchmark::State& state, const std::string& level) {
   state.counters["game_ms"] = Median(game);
   state.counters["bare_ms"] = Median(bare);
   state.counters["ratio"] = Median(ratio);
+  state.counters["game_issue_ms"] = Median(gameCalls);
+  state.counters["bare_issue_ms"] = Median(bareCalls);
   state.counters["sdl_vertices"] = static_cast<double>(record.Vertices());
   state.counters["covered"] = record.CoveredScreens(w, h);
   state.counters["boxes"] = record.BoxScreens(w, h);

@@ -204,6 +204,16 @@ Uint8 ToByte(float v) {
 
 SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
+// ToColor for runs of vertices, most of which share their shape's colour.
+struct ColorRun {
+  Color last{-1, -1, -1, -1};
+  SDL_Color value{};
+  SDL_Color operator()(const Color& c) {
+    if (!(c == last)) last = c, value = ToColor(c);
+    return value;
+  }
+};
+
 // ---- the SDL calls, kept when a frame is recorded ----------------------------------
 
 void Geometry(SDL_Renderer* sdl, RendererCache& cache, SDL_Texture* tex, SDL_BlendMode blend, const SDL_Vertex* v,
@@ -460,6 +470,7 @@ bool SolidRect(const DrawList::Vertex* v, const ToSdl& map, SDL_FRect& rect) {
 void PlainSoftware(SDL_Renderer* sdl, RendererCache& cache, const DrawList::Batch& b, const ToSdl& map, float width,
                    float height, std::vector<SDL_Vertex>& verts) {
   verts.resize(b.verts.size());
+  ColorRun colour;
   size_t n = 0, runStart = 0;
   bool runOpaque = false;
   auto flush = [&] {
@@ -484,7 +495,7 @@ void PlainSoftware(SDL_Renderer* sdl, RendererCache& cache, const DrawList::Batc
     for (size_t k = 0; k < 3; ++k) {
       const DrawList::Vertex& v = b.verts[i + k];
       s[k].position = map(v.p);
-      s[k].color = ToColor(v.c);
+      s[k].color = colour(v.c);
       s[k].tex_coord = {0, 0};
       opaque = opaque && s[k].color.a == 255;
     }
@@ -625,6 +636,7 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
       continue;
     }
     verts.resize(b.verts.size());
+    ColorRun colour;
     size_t n = 0;
     for (size_t i = 0; i + 2 < b.verts.size(); i += 3) {
       SDL_Vertex* s = &verts[n];
@@ -632,7 +644,7 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
         const DrawList::Vertex& v = b.verts[i + k];
         s[k].position = map(v.p);
         if (magenta) s[k].color = {255, 0, 255, 255};
-        else s[k].color = ToColor(v.c);
+        else s[k].color = colour(v.c);
         s[k].tex_coord = {v.uv.x, v.uv.y};
       }
       if (!OffScreen(s[0].position, s[1].position, s[2].position, width, height)) n += 3;
