@@ -411,7 +411,7 @@ TEST_F(RenderFrame, GlowsBlendTheirFalloffOverWhatLiesBelowWhetherCompositedOrCo
   };
   for (bool underneath : {false, true}) {
     SCOPED_TRACE(underneath ? "copied (a sprite below the glows)" : "composited");
-    // A speck in a corner, drawn before the glows: they are no longer at the
+    // A dot in a corner, drawn before the glows: they are no longer at the
     // bottom of the picture.
     if (underneath) Sprite({-0.97f, -0.97f}, Color::white(), -1)->size = {0.02f, 0.02f};
     host.Step();
