@@ -3,7 +3,7 @@
 # apt-get as root, or through sudo. "tools/deps.sh web" adds what the web build
 # and its browser test need (./web, ./test).
 set -euo pipefail
-packages=(cmake g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libbox2d-dev libsqlite3-dev
+packages=(cmake g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libvorbis-dev libbox2d-dev libsqlite3-dev
           nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xauth ca-certificates)
 if [ "${1:-}" = "web" ]; then

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -17,10 +20,13 @@
 #include "resources/Tank.h"
 #include "tests/support/GameFixture.h"
 
+#include <unistd.h>
+
 namespace wf {
 namespace {
 
 using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 class Sounds : public test::GameTest {
 protected:
@@ -154,9 +160,9 @@ TEST_F(SoundFiles, EverySoundAndLoopDecodesWithTheRealMixer) {
   HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
   StartGame(o);
-  Audio::Shutdown();  // drop the quiet backend: SDL_mixer on the dummy driver
+  Audio::Shutdown();  // drop the quiet backend: the game's mixer on the dummy driver
   Audio::Initialize();
-  ASSERT_STREQ(Audio::backend().name(), "sdl-mixer");
+  ASSERT_STREQ(Audio::backend().name(), "mixer");
 
   Names names;
   for (Sfx s : kAllSfx) names.push_back(SoundManager::Name(s));
@@ -191,10 +197,97 @@ TEST_F(SoundFiles, TheSoundLibraryOpensBesideTheGameAndTheWantedTrackStartsThen)
     Audio::Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_STREQ(Audio::backend().name(), "sdl-mixer");
-  EXPECT_TRUE(host().log().Contains("Audio: playing through SDL_mixer", LogKind::Info));
+  EXPECT_STREQ(Audio::backend().name(), "mixer");
+  EXPECT_TRUE(host().log().Contains("Audio: playing through the game's mixer", LogKind::Info));
   EXPECT_FALSE(host().log().Contains("Audio:", LogKind::Warning)) << "the wanted track did not start";
   Audio::Shutdown();
+}
+
+TEST_F(SoundFiles, ABrokenSoundFileIsReportedOnceByNameAndTheRestPlays) {
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  StartGame(o);
+  Audio::Shutdown();
+  Audio::Initialize();
+  ASSERT_STREQ(Audio::backend().name(), "mixer");
+  const fs::path dir = fs::temp_directory_path() / ("wf-broken-sounds-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "kick.wav") << "not a sound";
+  std::ofstream(dir / "music-menu.ogg") << "not music";
+  fs::copy_file(WF_SOURCE_ROOT "/Assets/Audio/tap.wav", dir / "tap.wav");
+  fs::copy_file(WF_SOURCE_ROOT "/Assets/Audio/music-intro.ogg", dir / "music-intro.ogg");
+  Audio::SetFolder(dir.string());
+
+  for (int i = 0; i < 2; ++i) {
+    Audio::PlayEffect("kick");
+    Audio::PlayEffect("tap");
+    Audio::PlayEffect("nothing-of-that-name");
+    Audio::PlayMusic("music-menu", 0);
+    Audio::PlayMusic("music-intro", 0);
+  }
+  const struct {
+    std::string said;
+    int times;
+  } expected[] = {
+      {(dir / "kick.wav").string() + ": cannot be decoded", 1},
+      {(dir / "music-menu.ogg").string() + ": cannot be decoded (not Ogg Vorbis)", 1},
+      {"no sound file for \"nothing-of-that-name\"", 1},
+      {"tap.wav", 0},
+      {"music-intro.ogg", 0},
+  };
+  for (const auto& e : expected) {
+    int n = 0;
+    for (const auto& line : host().log().entries())
+      if (line.kind == LogKind::Warning && line.message.find(e.said) != std::string::npos) ++n;
+    EXPECT_EQ(n, e.times) << e.said;
+  }
+  Audio::Shutdown();
+  Audio::SetFolder("");
+  fs::remove_all(dir);
+}
+
+// What the device is handed, heard through SDL's disk driver: silence until
+// an effect plays, then the effect.
+TEST_F(SoundFiles, TheDiskDriverHearsTheEffectWhereItPlays) {
+  HeadlessHost::Options o;
+  o.contentRoot = WF_SOURCE_ROOT;
+  StartGame(o);
+  Audio::Shutdown();
+  const fs::path raw = fs::temp_directory_path() / ("wf-disk-audio-" + std::to_string(::getpid()) + ".raw");
+  const std::string driver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  Audio::Initialize();
+  ASSERT_TRUE(host().log().Contains("Audio: playing through the game's mixer (driver disk)", LogKind::Info));
+  auto written = [&] {
+    std::error_code ec;
+    auto n = fs::file_size(raw, ec);
+    return ec ? 0 : static_cast<size_t>(n);
+  };
+  auto waitFor = [&](size_t bytes) {
+    for (int i = 0; i < 2000 && written() < bytes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  constexpr size_t kSecond = 44100 * 2 * sizeof(int16_t);
+  waitFor(kSecond / 5);
+  const size_t before = written();
+  Audio::PlayEffect("exit");  // a second long
+  waitFor(before + kSecond / 2);
+  Audio::Shutdown();
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<int16_t> samples(written() / sizeof(int16_t));
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(int16_t)));
+  fs::remove(raw);
+  ASSERT_GT(samples.size(), before / sizeof(int16_t) + kSecond / 4 / sizeof(int16_t));
+  auto peak = [&](size_t from, size_t to) {
+    int p = 0;
+    for (size_t i = from; i < std::min(to, samples.size()); ++i) p = std::max(p, std::abs(int{samples[i]}));
+    return p;
+  };
+  EXPECT_EQ(peak(0, before / sizeof(int16_t) / 2), 0) << "silence before anything plays";
+  EXPECT_GT(peak(before / sizeof(int16_t), samples.size()), 3000) << "the effect is heard after it was asked for";
 }
 
 TEST_F(SoundFiles, EachSceneHasItsLoop) {

@@ -107,8 +107,11 @@ public:
   }
 };
 
+/// localhost, [::1] or a dotted quad starting with 127 (any letter case).
+bool IsLoopbackHost(const std::string& host);
 /// True when `url` may be used: https to any host, or http to a loopback host
-/// (localhost, 127.0.0.0/8, ::1). `why` gets the reason when false.
+/// (localhost, 127.0.0.0/8, ::1). `why` gets the reason when false. One rule
+/// for every build (UploadUrl.cpp).
 bool IsAllowedUploadUrl(const std::string& url, std::string* why = nullptr);
 
 /// The network of this build: libcurl on desktop, the browser's fetch on the

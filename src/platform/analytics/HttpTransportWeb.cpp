@@ -16,30 +16,6 @@
 namespace wf {
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-// Dotted quad starting with 127. Rejects "127.0.0.1.example.com" and the like.
-bool IsLoopbackIpv4(const std::string& host) {
-  int parts = 0;
-  size_t start = 0;
-  while (true) {
-    size_t end = host.find('.', start);
-    if (end == std::string::npos) end = host.size();
-    const std::string part = host.substr(start, end - start);
-    if (part.empty() || part.size() > 3 ||
-        !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-      return false;
-    if (std::stoi(part) > 255 || (parts == 0 && part != "127")) return false;
-    ++parts;
-    if (end == host.size()) break;
-    start = end + 1;
-  }
-  return parts == 4;
-}
-
 // One request on its way: what the browser reads from, and who hears back.
 struct Pending {
   std::string url;
@@ -112,38 +88,6 @@ public:
 };
 
 }  // namespace
-
-bool IsAllowedUploadUrl(const std::string& url, std::string* why) {
-  auto refuse = [&](const std::string& reason) {
-    if (why != nullptr) *why = reason;
-    return false;
-  };
-  // scheme "://" [userinfo "@"] host [":" port] [path, query or fragment]
-  const size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos || schemeEnd == 0) return refuse("not a URL");
-  const std::string scheme = Lower(url.substr(0, schemeEnd));
-  if (!std::all_of(scheme.begin(), scheme.end(),
-                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
-    return refuse("not a URL");
-  std::string authority = url.substr(schemeEnd + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  std::string host;
-  if (!authority.empty() && authority[0] == '[') {
-    size_t close = authority.find(']');
-    if (close == std::string::npos) return refuse("not a URL");
-    host = authority.substr(0, close + 1);
-  } else {
-    host = authority.substr(0, authority.find(':'));
-  }
-  if (host.empty()) return refuse("not a URL");
-  if (scheme == "https") return true;
-  if (scheme != "http") return refuse("only https URLs are allowed");
-  const std::string h = Lower(host);
-  if (h != "localhost" && h != "[::1]" && !IsLoopbackIpv4(h))
-    return refuse("plain http is allowed only to loopback hosts");
-  return true;
-}
 
 std::shared_ptr<IHttpTransport> DefaultHttpTransport() { return std::make_shared<FetchTransport>(); }
 

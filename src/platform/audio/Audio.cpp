@@ -1,8 +1,5 @@
-// The audio entry points, the master switches and the SDL_mixer backend.
+// The audio entry points and the master switches.
 #include "platform/audio/Audio.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/audio/Device.h"
 #include "platform/core/Log.h"
 #include "platform/libs/MediaLibs.h"
 #include "platform/scene/Runtime.h"
@@ -21,28 +19,6 @@ namespace fs = std::filesystem;
 namespace wf {
 
 namespace {
-
-/// Plays through SDL_mixer. Sounds are decoded once, on first use.
-class SdlMixerAudio : public IAudioBackend {
-public:
-  SdlMixerAudio() = default;
-  ~SdlMixerAudio() override;
-  SdlMixerAudio(const SdlMixerAudio&) = delete;
-  SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
-
-  /// Opens the device; false with `error`.
-  bool Open(std::string& error);
-  void PlayEffect(const std::string& name, const std::string& file, float volume) override;
-  void PlayMusic(const std::string& name, const std::string& file, float fadeSeconds) override;
-  void StopMusic(float fadeSeconds) override;
-  const char* name() const override { return "sdl-mixer"; }
-
-private:
-  bool open_ = false;
-  bool ownsSubsystem_ = false;
-  std::map<std::string, Mix_Chunk*> chunks_;  // null: the file did not decode
-  std::map<std::string, Mix_Music*> tracks_;
-};
 
 struct State {
   std::shared_ptr<IAudioBackend> backend;
@@ -77,8 +53,6 @@ public:
   const char* name() const override { return "starting"; }
 };
 
-int Millis(float seconds) { return std::isfinite(seconds) ? static_cast<int>(std::max(0.0f, seconds) * 1000) : 0; }
-
 // The file of `name`, reporting a missing one once per name.
 std::string Resolve(const std::string& name) {
   std::string file = Audio::FileOf(name);
@@ -105,9 +79,8 @@ void StartingAudio::PlayMusic(const std::string&, const std::string&, float fade
   S().startFade = fadeSeconds;
 }
 
-// The sound library (some thirty shared libraries, each bound in full as it
-// loads) takes milliseconds to open: on the game thread it held up the first
-// frame. The browser build has it linked in, and no threads.
+// The music decoder's library opens beside the game, not inside its first
+// frame. The browser build has its sound library linked in, and no threads.
 void StartOpening() {
 #if defined(__EMSCRIPTEN__)
   Audio::Initialize();
@@ -149,11 +122,9 @@ void Audio::Initialize() {
     return;
   }
   if (b) return;
-  auto mixer = std::make_shared<SdlMixerAudio>();
   std::string error;
-  if (mixer->Open(error)) {
-    b = std::move(mixer);
-  } else {
+  b = OpenDeviceAudio(error);
+  if (!b) {
     Debug::Log("Audio: " + error + "; the game is silent");
     b = std::make_shared<SilentAudio>();
   }
@@ -230,81 +201,5 @@ void Audio::SetMusicOn(bool on) {
 }
 
 bool Audio::musicOn() { return S().musicOn; }
-
-// ---- SDL_mixer ----------------------------------------------------------------------
-
-bool SdlMixerAudio::Open(std::string& error) {
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = std::string("no audio subsystem (") + SDL_GetError() + ")";
-      return false;
-    }
-    ownsSubsystem_ = true;
-  }
-  // 1024 frames at 44.1 kHz: about 23 ms from a tap to its sound.
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    error = std::string("no audio device (") + Mix_GetError() + ")";
-    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    ownsSubsystem_ = false;
-    return false;
-  }
-  Mix_AllocateChannels(16);
-  open_ = true;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  Debug::Log(std::string("Audio: playing through SDL_mixer (driver ") + (driver ? driver : "?") + ")");
-  return true;
-}
-
-SdlMixerAudio::~SdlMixerAudio() {
-  // After SDL_Quit the device is gone already; closing it again would touch freed memory.
-  if (!open_ || !SDL_WasInit(SDL_INIT_AUDIO)) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [name, chunk] : chunks_)
-    if (chunk) Mix_FreeChunk(chunk);
-  for (auto& [name, track] : tracks_)
-    if (track) Mix_FreeMusic(track);
-  Mix_CloseAudio();
-  Mix_Quit();
-  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void SdlMixerAudio::PlayEffect(const std::string& name, const std::string& file, float volume) {
-  if (!open_ || file.empty()) return;
-  auto it = chunks_.find(name);
-  if (it == chunks_.end()) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) Debug::LogWarning("Audio: " + file + ": cannot be decoded (" + Mix_GetError() + ")");
-    it = chunks_.emplace(name, chunk).first;
-  }
-  if (!it->second) return;
-  // Every channel busy: this effect is dropped rather than cutting another short.
-  int channel = Mix_PlayChannel(-1, it->second, 0);
-  if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-}
-
-void SdlMixerAudio::PlayMusic(const std::string& name, const std::string& file, float fadeSeconds) {
-  if (!open_) return;
-  // SDL_mixer waits (blocking the caller) for a fade-out to end before a new
-  // track starts: cut the old track instead and fade the new one in.
-  Mix_HaltMusic();
-  if (file.empty()) return;
-  auto it = tracks_.find(name);
-  if (it == tracks_.end()) {
-    Mix_Music* track = Mix_LoadMUS(file.c_str());
-    if (!track) Debug::LogWarning("Audio: " + file + ": cannot be decoded (" + Mix_GetError() + ")");
-    it = tracks_.emplace(name, track).first;
-  }
-  if (!it->second) return;
-  Mix_VolumeMusic(MIX_MAX_VOLUME * 3 / 5);  // music sits under the effects
-  if (Mix_FadeInMusic(it->second, -1, Millis(fadeSeconds)) != 0)
-    Debug::LogWarning("Audio: music \"" + name + "\" cannot start (" + Mix_GetError() + ")");
-}
-
-void SdlMixerAudio::StopMusic(float fadeSeconds) {
-  if (!open_) return;
-  int ms = Millis(fadeSeconds);
-  if (ms <= 0 || Mix_FadeOutMusic(ms) == 0) Mix_HaltMusic();
-}
 
 }  // namespace wf

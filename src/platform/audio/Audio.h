@@ -6,10 +6,11 @@
 // and changes with a fade.
 //
 // Backends:
-// - the SDL_mixer backend (Initialize picks it when an audio device opens;
-//   the headless host and the tests ask SDL for its "dummy" driver, which
-//   plays into nothing, and SDL_AUDIODRIVER=disk writes what is played to a
-//   file);
+// - the device backend (Initialize picks it when an audio device opens): the
+//   game's own mixer on SDL's audio device (Mixer.h; SDL_mixer in the
+//   browser build). The headless host and the tests ask SDL for its "dummy"
+//   driver, which plays into nothing, and SDL_AUDIODRIVER=disk writes what is
+//   played to a file;
 // - the silent backend, where no device opens;
 // - the recording backend, which tests install to see what was asked for.
 //
@@ -45,7 +46,8 @@ public:
   /// fades out first).
   virtual void PlayMusic(const std::string& name, const std::string& file, float fadeSeconds) = 0;
   virtual void StopMusic(float fadeSeconds) = 0;
-  /// Short name for logs ("sdl-mixer", "silent", "recording").
+  /// Short name for logs ("mixer", "sdl-mixer" in the browser, "silent",
+  /// "recording").
   virtual const char* name() const = 0;
 };
 
@@ -80,10 +82,10 @@ public:
   /// Default fade between music tracks, seconds.
   static constexpr float kMusicFade = 0.8f;
 
-  /// Opens the audio device through SDL_mixer (mono-or-stereo 44.1 kHz, 16
-  /// mixing channels); the silent backend when no device opens. Does nothing
-  /// when already initialised or when a backend was installed. Waits for the
-  /// sound library if it is still opening.
+  /// Opens the audio device (stereo 44.1 kHz, 16 effect channels); the
+  /// silent backend when no device opens. Does nothing when already
+  /// initialised or when a backend was installed. Waits for the sound
+  /// library if it is still opening.
   static void Initialize();
   /// Once a frame: once the sound library has opened (see backend()), opens
   /// the device and starts the wanted track. Cheap otherwise.
@@ -97,7 +99,8 @@ public:
   /// The backend in use. When nothing is installed yet, the sound library
   /// starts opening on a thread of its own and a stand-in ("starting") takes
   /// the requests: effects are dropped, the wanted track is kept; the next
-  /// Pump after the library opened (or Initialize) puts SDL_mixer in place.
+  /// Pump after the library opened (or Initialize) puts the device backend in
+  /// place.
   static IAudioBackend& backend();
 
   /// The folder names resolve in; empty (the default): Assets/Audio/ under

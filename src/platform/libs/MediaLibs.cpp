@@ -1,5 +1,6 @@
-// SDL2_image, SDL2_ttf and SDL2_mixer with their codecs, font shaping and
-// synthesis libraries are some thirty shared libraries. Linked in, the dynamic
+// SDL2_image and SDL2_ttf with their codecs and font shaping libraries are
+// some twenty shared libraries, and the music's decoder (libvorbisfile) three
+// more. Linked in, the dynamic
 // loader maps them all before the game's first line runs, and a headless run
 // draws no picture and no text at all. So the functions of theirs the engine
 // calls are defined here instead: each opens its library on first use
@@ -10,8 +11,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -21,7 +23,7 @@
 namespace wf {
 namespace {
 
-enum Lib { kImage, kFont, kMixer, kLibCount };
+enum Lib { kImage, kFont, kVorbis, kLibCount };
 
 struct Library {
   explicit Library(const char* name) : soname(name) {}
@@ -36,7 +38,7 @@ struct Library {
 // in whatever order the statics go.
 Library& Get(Lib which) {
   static Library* const libs = new Library[kLibCount]{
-      Library("libSDL2_image-2.0.so.0"), Library("libSDL2_ttf-2.0.so.0"), Library("libSDL2_mixer-2.0.so.0")};
+      Library("libSDL2_image-2.0.so.0"), Library("libSDL2_ttf-2.0.so.0"), Library("libvorbisfile.so.3")};
   return libs[which];
 }
 
@@ -75,14 +77,14 @@ bool NeverOpened(Lib which) { return !Get(which).opened.load(); }
 
 }  // namespace
 
-bool OpenSoundLibrary() { return Open(kMixer).handle != nullptr; }
+bool OpenSoundLibrary() { return Open(kVorbis).handle != nullptr; }
 
 }  // namespace wf
 
 using wf::Bind;
 using wf::kFont;
 using wf::kImage;
-using wf::kMixer;
+using wf::kVorbis;
 using wf::Missing;
 using wf::NeverOpened;
 
@@ -126,21 +128,11 @@ int TTF_WasInit(void) {
   return fn != nullptr ? fn() : 0;
 }
 
-WF_FORWARD(kMixer, int, -1, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
-           (frequency, format, channels, chunksize))
-WF_FORWARD(kMixer, int, 0, Mix_AllocateChannels, (int numchans), (numchans))
-WF_FORWARD(kMixer, Mix_Chunk*, nullptr, Mix_LoadWAV, (const char* file), (file))
-WF_FORWARD(kMixer, Mix_Music*, nullptr, Mix_LoadMUS, (const char* file), (file))
-WF_FORWARD(kMixer, int, -1, Mix_PlayChannel, (int channel, Mix_Chunk* chunk, int loops), (channel, chunk, loops))
-WF_FORWARD(kMixer, int, 0, Mix_Volume, (int channel, int volume), (channel, volume))
-WF_FORWARD(kMixer, int, 0, Mix_VolumeMusic, (int volume), (volume))
-WF_FORWARD(kMixer, int, -1, Mix_FadeInMusic, (Mix_Music * music, int loops, int ms), (music, loops, ms))
-WF_FORWARD(kMixer, int, 0, Mix_FadeOutMusic, (int ms), (ms))
-WF_FORWARD(kMixer, int, 0, Mix_HaltChannel, (int channel), (channel))
-WF_FORWARD(kMixer, int, 0, Mix_HaltMusic, (void), ())
-WF_FORWARD_VOID(kMixer, Mix_FreeChunk, (Mix_Chunk * chunk), (chunk))
-WF_FORWARD_VOID(kMixer, Mix_FreeMusic, (Mix_Music * music), (music))
-WF_FORWARD_SHUTDOWN(kMixer, Mix_CloseAudio)
-WF_FORWARD_SHUTDOWN(kMixer, Mix_Quit)
+WF_FORWARD(kVorbis, int, -1, ov_fopen, (const char* path, OggVorbis_File* vf), (path, vf))
+WF_FORWARD(kVorbis, vorbis_info*, nullptr, ov_info, (OggVorbis_File * vf, int link), (vf, link))
+WF_FORWARD(kVorbis, long, OV_EFAULT, ov_read_float, (OggVorbis_File * vf, float*** pcm, int samples, int* bitstream),
+           (vf, pcm, samples, bitstream))
+WF_FORWARD(kVorbis, int, OV_EFAULT, ov_pcm_seek, (OggVorbis_File * vf, ogg_int64_t pos), (vf, pos))
+WF_FORWARD(kVorbis, int, 0, ov_clear, (OggVorbis_File * vf), (vf))
 
 }  // extern "C"

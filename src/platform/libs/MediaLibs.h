@@ -1,5 +1,5 @@
-// The media libraries (SDL2_image, SDL2_ttf, SDL2_mixer) open on first use;
-// see MediaLibs.cpp. In the browser build they are linked in.
+// The media libraries (SDL2_image, SDL2_ttf, the music's decoder) open on
+// first use; see MediaLibs.cpp. In the browser build they are linked in.
 #pragma once
 
 namespace wf {
