@@ -7,6 +7,9 @@
 //   - one frame of game logic (input, physics, every Update, tweens, UI layout),
 //   - one drawn frame (world and HUD triangle lists through SDL's software
 //     renderer at 720 x 1280).
+// Then level to level: from the victory screen's next button (the method it
+// calls) to the end of the frame that opens the next level, Intro/1 to 2, 2 to
+// 3 and 3 to 4, median of the rounds.
 // Then it starts the game binary beside it (`wellflight --headless --scene Main
 // --frames 1`) and a bare SDL2 program (`bare_sdl_start`: window, renderer, one
 // present) several times each and prints the medians of exec to main, store
@@ -36,6 +39,8 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "hud/VictoryScreenController.h"
+#include "progress/GameManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Draw.h"
 #include "platform/host/Hosts.h"
@@ -187,6 +192,63 @@ void Allocations() {
   std::fflush(stdout);
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The victory screen's next button of Intro/N to the end of the frame that
+// opened Intro/N+1, for N = 1..3, each round; prints the medians in ms, and of
+// the two parts: the request (which saves the new current level, a durable
+// commit of the store) and the frame that loads.
+void LevelToLevel(int rounds) {
+  auto host = Open("Main", 1.0 / 60.0);
+  if (!host) return;
+  host->Step(3);  // the entry scene opens the first level
+  const LevelId first(LevelGroup::Intro, "1");
+  std::vector<std::vector<double>> ms(3);
+  std::vector<double> requests, frames;
+  for (int r = 0; r < rounds; ++r) {
+    if (!GameManager::instance()->StartLevel(first)) {
+      std::fprintf(stderr, "level to level: Intro/1 does not open\n");
+      return;
+    }
+    host->Step(3);
+    for (int n = 0; n < 3; ++n) {
+      auto* screen = FindObjectOfType<VictoryScreenController>(true);
+      const std::string before = host->runtime().activeScene().path;
+      if (!screen) {
+        std::fprintf(stderr, "level to level: %s has no victory screen\n", before.c_str());
+        return;
+      }
+      const long long t0 = MonotonicNs();
+      screen->StartNextLevel();
+      const long long t1 = MonotonicNs();
+      host->Step(1);
+      const long long t2 = MonotonicNs();
+      if (host->runtime().activeScene().path == before) {
+        std::fprintf(stderr, "level to level: %s did not give way to the next level\n", before.c_str());
+        return;
+      }
+      ms[static_cast<size_t>(n)].push_back(static_cast<double>(t2 - t0) / 1e6);
+      requests.push_back(static_cast<double>(t1 - t0) / 1e6);
+      frames.push_back(static_cast<double>(t2 - t1) / 1e6);
+      host->Step(2);  // the new level's first frames, untimed
+    }
+  }
+  std::printf("\n| level to level through the victory screen's next button, median of %d (ms) | |\n|---|---|\n",
+              rounds);
+  std::vector<double> all;
+  for (int n = 0; n < 3; ++n) {
+    std::printf("| Intro/%d to Intro/%d | %.2f |\n", n + 1, n + 2, Median(ms[static_cast<size_t>(n)]));
+    all.insert(all.end(), ms[static_cast<size_t>(n)].begin(), ms[static_cast<size_t>(n)].end());
+  }
+  std::printf("| all three | %.2f |\n| of which the request (the save) | %.2f |\n| of which the frame that loads | %.2f |\n",
+              Median(all), Median(requests), Median(frames));
+  std::fflush(stdout);
+}
+
 // Runs `argv` with the start-up trace on; the trace's stamps as offsets from
 // just before the exec, in ms, then the whole run's wall time.
 std::vector<double> TraceRun(const std::vector<std::string>& args) {
@@ -225,12 +287,6 @@ std::vector<double> TraceRun(const std::vector<std::string>& args) {
   out.push_back(static_cast<double>(end - start) / 1e6);
   unlink(traceFile);
   return out;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void StartUp(int rounds) {
@@ -277,7 +333,12 @@ int main(int argc, char** argv) {
   setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
   Haptics::SetBackend(std::make_shared<SilentHaptics>());
   RegisterGameTypes();
+  if (std::getenv("WF_BENCH_ONLY_LEVELS")) {
+    LevelToLevel(rounds);
+    return 0;
+  }
   Allocations();
+  LevelToLevel(rounds);
   StartUp(rounds);
   return 0;
 }

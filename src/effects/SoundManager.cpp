@@ -101,7 +101,11 @@ std::string SoundManager::MusicFor(const std::string& scenePath) {
 
 void SoundManager::FollowScene() {
   Runtime* rt = Runtime::Current();
-  if (!rt) return;
+  // A scene that goes at the end of this frame is not followed: its loop would
+  // start only to give way a frame later (the entry scene, which opens the
+  // first level in its first frame, would open the sound library for the
+  // menu's loop while that level is being built).
+  if (!rt || rt->sceneLoadPending()) return;
   const std::string& path = rt->activeScene().path;
   if (S().followedAny && path == S().followed) return;
   S().followed = path;

@@ -102,6 +102,20 @@ TEST_F(Sounds, AWinningPlayIsHeardFromThePullToTheLastResultStar) {
   EXPECT_EQ(Audio::music(), "music-intro");
 }
 
+TEST_F(Sounds, TheEntrySceneStartsTheFirstLevelsLoopAndNeverTheMenus) {
+  // The entry scene asks for the first level in its first frame: the loop
+  // wanted is the level's, not the menu's for the one frame before it.
+  std::string err;
+  ASSERT_TRUE(host().LoadScene("Main", &err)) << err;
+  host().Step(3);
+  ASSERT_EQ(SceneManager::GetActiveScene().path, "Assets/Scenes/Levels/Intro/1.json");
+  Names music;
+  for (const AudioRequest& r : recorder->requests)
+    if (r.kind == AudioRequest::Kind::Music) music.push_back(r.name);
+  EXPECT_EQ(music, Names{"music-intro"}) << Join(music);
+  EXPECT_EQ(Audio::music(), "music-intro");
+}
+
 TEST_F(Sounds, AKickSoundsAsTheFuelPaysIt) {
   // The ship pays 1 fuel per 30 force units.
   struct Case {

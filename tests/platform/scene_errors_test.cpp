@@ -74,5 +74,66 @@ TEST(SceneErrors, ABrokenSceneLeavesTheOpenSceneRunning) {
   fs::remove_all(root);
 }
 
+// A scene asked for with LoadScene opens at the end of the frame: what opens,
+// or the error and the scene left running, are those of a load at once,
+// whichever file is broken; of two loads asked for in one frame the last one
+// opens; the template it placed is the one later creations use.
+TEST(SceneErrors, ASceneAskedForAtTheEndOfTheFrameOpensOrFailsAsALoadAtOnce) {
+  RegisterTestTypes();
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("wf-deferred-" + std::to_string(getpid()));
+  fs::create_directories(root / "Assets/Scenes");
+  fs::create_directories(root / "Assets/Prefabs");
+  auto write = [&](const std::string& file, const std::string& text) { std::ofstream(root / file) << text; };
+  write("Assets/Scenes/Start.json", R"({ "objects": [ { "name": "Alive" } ] })");
+  write("Assets/Scenes/Placed.json",
+        R"({ "objects": [ { "name": "Boom", "prefab": "Prefabs/Boom", "position": [1, 2, 0] } ] })");
+  write("Assets/Prefabs/Boom.json", R"({ "name": "Boom", "children": [ { "name": "Spark" } ] })");
+  write("Assets/Scenes/BrokenScene.json", R"({ "objects": [ { "name": "Half" )");
+  write("Assets/Scenes/BrokenTemplate.json", R"({ "objects": [ { "name": "Bad", "prefab": "Prefabs/Bad" } ] })");
+  write("Assets/Prefabs/Bad.json", R"({ "name": "Bad", "children": [ )");
+  write("Assets/Scenes/Other.json", R"({ "objects": [ { "name": "Second" } ] })");
+  struct Case {
+    std::vector<std::string> asked;  // in one frame
+    std::string opens;               // the active scene afterwards
+    std::vector<std::string> found;  // objects there
+    std::string error;               // in the log ("" for none)
+  } const cases[] = {
+      {{"Placed"}, "Placed", {"Boom", "Spark"}, ""},
+      {{"BrokenScene"}, "Start", {"Alive"}, "Assets/Scenes/BrokenScene.json"},
+      {{"BrokenTemplate"}, "Start", {"Alive"}, "Assets/Prefabs/Bad.json"},
+      {{"Placed", "Other"}, "Other", {"Second"}, ""},
+  };
+  HeadlessHost::Options o;
+  o.contentRoot = root.string();
+  for (const Case& c : cases) {
+    HeadlessHost host(o);
+    ASSERT_TRUE(host.LoadScene("Start"));
+    for (const std::string& s : c.asked) ASSERT_TRUE(SceneManager::LoadScene(s)) << s;
+    host.Step();
+    EXPECT_EQ(host.runtime().activeScene().name, c.opens) << c.asked.back();
+    for (const std::string& f : c.found) EXPECT_NE(host.runtime().Find(f), nullptr) << c.asked.back() << ": " << f;
+    if (c.error.empty()) EXPECT_FALSE(host.log().Contains("", LogKind::Error)) << c.asked.back();
+    else EXPECT_TRUE(host.log().Contains(c.error, LogKind::Error)) << c.asked.back();
+  }
+  {
+    HeadlessHost host(o);
+    ASSERT_TRUE(host.LoadScene("Start"));
+    ASSERT_TRUE(SceneManager::LoadScene("Placed"));
+    host.Step();
+    std::string err;
+    PrefabRef boom = host.runtime().loader().LoadPrefab("Prefabs/Boom", err);
+    ASSERT_NE(boom, nullptr) << err;
+    EXPECT_EQ(boom, host.runtime().loader().LoadPrefab("Assets/Prefabs/Boom.json", err));
+    GameObject* made = Instantiate(boom, Vector3(3, 0, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->transform().Find("Spark"), nullptr);
+    GameObject* placed = host.runtime().Find("Boom");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform().position(), Vector3(1, 2, 0));
+  }
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace wf::test

@@ -15,6 +15,11 @@ std::string ResolveStorePath(const std::string& configured) {
   return DefaultStorePath();
 }
 
+bool CheckedByTheGamesStore(const std::string& path) {
+  Runtime* runtime = Runtime::Current();
+  return runtime && !path.empty() && path != ":memory:" && runtime->store().IsOpen() && runtime->store().Path() == path;
+}
+
 std::string DeviceId(Outbox& outbox) {
   std::string id = outbox.GetMeta("device-id");
   if (!id.empty()) return id;

@@ -77,7 +77,8 @@ EventUploader::Clock::duration EventUploader::Seconds(double s) {
 void EventUploader::Start() {
   if (started_) return;
   started_ = true;
-  main_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity);
+  main_ = std::make_unique<Outbox>(options_.storePath, table_, options_.capacity,
+                                   !analytics_detail::CheckedByTheGamesStore(options_.storePath));
   if (!main_->IsOpen()) {
     Debug::LogError(label_ + ": " + main_->Error() + "; events are kept in memory for this run only");
     main_ = std::make_unique<Outbox>("", table_, options_.capacity);

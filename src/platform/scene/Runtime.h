@@ -196,6 +196,9 @@ public:
   /// extension ("Scenes/Levels/Intro/1") or the full reported path. Returns
   /// false (and logs the error) when the reference names no scene file.
   bool LoadScene(const std::string& ref);
+  /// True when a scene asked for with LoadScene replaces the open ones at the
+  /// end of this frame.
+  bool sceneLoadPending() const { return !pendingLoad_.empty(); }
   /// Loads `ref` at once in place of the open scenes (hosts, at start-up and in
   /// tests). On failure the open scenes stay and `error` says why.
   bool LoadSceneNow(const std::string& ref, std::string* error = nullptr);

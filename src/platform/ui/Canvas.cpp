@@ -30,12 +30,18 @@ bool LayoutRectOf(const Transform* t, Rect& out) {
   return false;
 }
 
-void LayoutTree(Transform& t) {
+// Lays out `t` and what lies below it; `parentRect` is the rectangle t's
+// parent lays its children out in (null: none). A pass from the canvas down
+// hands each level's rectangle to the next instead of working it out again
+// from the canvas for every object: the same values, computed once.
+void LayoutTree(Transform& t, const Rect* parentRect) {
   if (auto* rt = t.gameObject().GetComponent<RectTransform>()) {
-    rt->ApplyLayout(true);
+    rt->ApplyLayoutIn(parentRect, true);
     return;
   }
-  for (size_t i = 0; i < t.children().size(); ++i) LayoutTree(*t.children()[i]);
+  Rect own;
+  const Rect* mine = LayoutRectOf(&t, own) ? &own : nullptr;
+  for (size_t i = 0; i < t.children().size(); ++i) LayoutTree(*t.children()[i], mine);
 }
 
 }  // namespace
@@ -52,7 +58,16 @@ Rect RectTransform::rect() const {
     Vector2 s = c->size();
     return {-s.x / 2, -s.y / 2, s.x, s.y};
   }
-  Vector2 ps = ParentSize();
+  Rect pr;
+  return RectIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
+}
+
+Rect RectTransform::RectIn(const Rect* parentRect) const {
+  if (Canvas* c = RootCanvasOn(gameObject()); c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
+    Vector2 s = c->size();
+    return {-s.x / 2, -s.y / 2, s.x, s.y};
+  }
+  Vector2 ps = parentRect ? parentRect->size() : Vector2();
   float w = ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
   float h = ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
   return {-pivot_.x * w, -pivot_.y * h, w, h};
@@ -60,13 +75,27 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::LayoutLocalPosition() const {
   Rect pr;
-  if (!LayoutRectOf(transform().parent(), pr)) return anchoredPosition_;
+  return LayoutLocalPositionIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
+}
+
+Vector2 RectTransform::LayoutLocalPositionIn(const Rect* parentRect) const {
+  if (!parentRect) return anchoredPosition_;
+  const Rect& pr = *parentRect;
   Vector2 ref{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
               anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
   return {pr.x + pr.width * ref.x + anchoredPosition_.x, pr.y + pr.height * ref.y + anchoredPosition_.y};
 }
 
 void RectTransform::AdoptMove() const {
+  if (RootCanvasOn(gameObject())) return;
+  Vector2 local(transform().localPosition());
+  // The parent's rectangle is needed only for a first move.
+  if (hasWritten_ ? local == written_ : local == Vector2()) return;
+  Rect pr;
+  AdoptMoveIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
+}
+
+void RectTransform::AdoptMoveIn(const Rect* parentRect) const {
   if (RootCanvasOn(gameObject())) return;
   Vector2 local(transform().localPosition());
   if (hasWritten_) {
@@ -76,23 +105,29 @@ void RectTransform::AdoptMove() const {
     // Before the first layout a position given in the file (or by Instantiate)
     // wins over the file's anchoredPosition; an untouched (0, 0) does not.
     if (local == Vector2()) return;
-    anchoredPosition_ += local - LayoutLocalPosition();
+    anchoredPosition_ += local - LayoutLocalPositionIn(parentRect);
   }
   written_ = local;
   hasWritten_ = true;
 }
 
 void RectTransform::ApplyLayout(bool children) {
+  Rect pr;
+  ApplyLayoutIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr, children);
+}
+
+void RectTransform::ApplyLayoutIn(const Rect* parentRect, bool children) {
   if (!RootCanvasOn(gameObject())) {
-    AdoptMove();
-    Vector2 p = LayoutLocalPosition();
+    AdoptMoveIn(parentRect);
+    Vector2 p = LayoutLocalPositionIn(parentRect);
     Vector3 cur = transform().localPosition();
     if (cur.x != p.x || cur.y != p.y) transform().SetLocalPosition({p.x, p.y, cur.z});
     written_ = p;
     hasWritten_ = true;
   }
   if (!children) return;
-  for (size_t i = 0; i < transform().children().size(); ++i) LayoutTree(*transform().children()[i]);
+  const Rect own = RectIn(parentRect);
+  for (size_t i = 0; i < transform().children().size(); ++i) LayoutTree(*transform().children()[i], &own);
 }
 
 void RectTransform::Awake() {
@@ -207,7 +242,9 @@ void Canvas::LayOut() {
     if (t.rotation() != 0) t.SetRotation(0);
     if (t.position() != centre) t.SetPosition(centre);
   }
-  for (size_t i = 0; i < t.children().size(); ++i) LayoutTree(*t.children()[i]);
+  Rect own;
+  const Rect* mine = LayoutRectOf(&t, own) ? &own : nullptr;
+  for (size_t i = 0; i < t.children().size(); ++i) LayoutTree(*t.children()[i], mine);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -64,6 +64,9 @@ public:
   /// Writes the local position from the layout (and then the children's).
   /// The canvases call this; scripts use the setters.
   void ApplyLayout(bool children);
+  /// The same, given the rectangle the parent lays its children out in (null:
+  /// the parent has none), as a pass from the canvas down already knows it.
+  void ApplyLayoutIn(const Rect* parentRect, bool children);
 
   void Awake() override;
   void Start() override { Transform::NoteLayoutChange(); }
@@ -72,8 +75,12 @@ public:
 private:
   // A move of the Transform made since the last layout becomes part of anchoredPosition.
   void AdoptMove() const;
+  void AdoptMoveIn(const Rect* parentRect) const;
   Vector2 ParentSize() const;
   Vector2 LayoutLocalPosition() const;
+  // rect() and LayoutLocalPosition() given the parent's layout rectangle.
+  Rect RectIn(const Rect* parentRect) const;
+  Vector2 LayoutLocalPositionIn(const Rect* parentRect) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
