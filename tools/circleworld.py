@@ -248,33 +248,36 @@ def level3():
 
 
 def level4():
-    a = ((0, 0), 3.0)
-    b = ((0, 10.5), 4.2)
+    a, b, dance = ((0, 0), 3.0), ((0, 16.5), 3.0), (0, 8.0)
     objs = skeleton_head(-3.0, nebula=(3, 8), dust=(-3, 14))
     objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
-    objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622",
-                           comment="The ring round the dance: its riders feel each hole as it swings by."))
-    # Two black holes circling their common centre, half a turn apart.
-    pair_r, pair_v = 1.5, 40
-    objs.append(track("Dance Track", b[0], pair_r, "#B983FF30"))
-    objs.append(black_hole("Black Hole West", start_of(b[0], pair_r, 180), 4, 0.6,
-                           orbit(b[0], radius=pair_r, speed=pair_v, phase=180)))
-    objs.append(black_hole("Black Hole East", start_of(b[0], pair_r, 0), 4, 0.6,
-                           orbit(b[0], radius=pair_r, speed=pair_v, phase=0)))
+    objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
+    # Between the rings two black holes whirl round their common centre (a
+    # turn in 3 s), a star at its middle. Their wells are deep enough (mass 14
+    # on the heavy ship) to hold a ship that leaps in and swing it round with
+    # them, turn after turn, until a full kick lets it go: kicked as it swings
+    # up and to the right (for about a third of each turn) it breaks free
+    # through the third star to the second ring. Mass 12-13 let the ship slip
+    # out at once, 15 held it against all but a perfectly timed kick.
+    dance_r = 1.2
+    objs.append(track("Dance Track", dance, dance_r, "#B983FF30"))
+    for name, ph in (("Black Hole West", 180), ("Black Hole East", 0)):
+        objs.append(black_hole(name, start_of(dance, dance_r, ph), 14, 0.5,
+                               orbit(dance, radius=dance_r, speed=120, clockwise=True, phase=ph)))
     objs.append(ship((0, -a[1]), rotation=0))
     objs.append(star("Star 1", (a[1], 0)))
-    objs.append(star("Star 2", start_of(b[0], b[1], 180)))
-    objs.append(star("Star 3", start_of(b[0], 2.8, 280), orbit(b[0], radius=2.8, speed=25, clockwise=False, phase=280)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 16.6]})
+    objs.append(star("Star 2", list(dance)))
+    objs.append(star("Star 3", (2.6, 10.2)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, b[0][1] + b[1] + 1.5]})
     objs += skeleton_tail()
     objs.append(hint("A dance", "BlackHole",
-                     "Two <color=#B983FF>black holes</color> circle each other.\n"
-                     "Their pull swings round with them: ride the\nring and wait until the way is clear."))
-    write(4, "CircleWorld 4, black holes in orbit: two holes circle their common centre inside the second "
-             "ring, so their pull on its rider swings round with them. The first ring takes the ship past the "
-             "first star and up; the second carries it round the dance past the second star; the third circles "
-             "between the holes and the ring, the other way, and is taken by dipping in when it comes by; a "
-             "last kick from the top of the ring reaches the exit.", objs)
+                     "Two <color=#B983FF>black holes</color> whirl round each other\n"
+                     "and swing you round with them. Kick as you\nswing the right way to break free."))
+    write(4, "CircleWorld 4, black holes in orbit: between the rings two holes whirl round their common "
+             "centre. The first ring takes the ship past the first star; a leap from its top falls into the "
+             "dance, which holds the ship and swings it round past the second star at its middle, as long as the "
+             "player likes; a kick as the ship swings towards the third star, above and to the side, breaks free "
+             "through it to the second ring, which carries the ship up to the exit above its top.", objs)
 
 
 def level5():
@@ -304,16 +307,17 @@ def level5():
     objs.append(star("Star 2", start_of(b[0], 3.2, 150)))
     objs.append({"prefab": "Prefabs/Level/FuelPickup", "position": start_of(b[0], b[1], 8)})
     objs.append(star("Star 3", start_of(vortex_c, 1.6, 195), orbit(vortex_c, radius=1.6, speed=60, phase=195)))
-    # The exit waits above the swirl, out of it: the ship can circle in the
-    # vortex for the star as long as it likes, then a full kick takes it out.
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 25.0]})
+    # The exit waits beside the swirl, out of it (5 units from its centre) and
+    # low enough to stay clear of the HUD while the ship circles: the ship can
+    # circle in the vortex for the star as long as it likes, then a firm kick
+    # as it swings towards the exit takes it out.
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [vortex_c[0] + 5.0, vortex_c[1] + 0.5]})
     objs += skeleton_tail()
     write(5, "CircleWorld 5, the finale: everything at once. A star rides the first ring the wrong way and "
              "meets the ship; a patrol mine crosses the gap to the second ring, where two small black holes "
              "dance round the centre and pull the rider as they pass; the second star and a fuel can lie on "
              "that ring; from its top a firm kick reaches a vortex that swirls the ship in past a circling "
-             "star; the exit waits above the swirl, out of it, and a full kick out of the vortex reaches it.", objs)
-
+             "star; the exit waits beside the swirl, out of it, and a firm kick out of the vortex reaches it.", objs)
 
 LEVELS = {1: level1, 2: level2, 3: level3, 4: level4, 5: level5}
 
