@@ -7,6 +7,7 @@
 
 #include "TestComponents.h"
 #include "platform/host/Draw.h"
+#include "platform/host/DrawRecord.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Particles.h"
 #include "platform/render/TextLabel.h"
@@ -139,6 +140,23 @@ TEST_F(RenderWorld, ParticlesSetAndGetRoundTripAndHandMadeParticlesLive) {
   ASSERT_EQ(ps->GetParticles(out), 2);
   EXPECT_EQ(out[0].position, in[0].position);
   EXPECT_NEAR(out[1].position.x, -3.0f, 0.02f);
+}
+
+TEST_F(RenderWorld, ParticlesWhollyOutsideTheViewAreLeftOutAndThoseOnItsEdgeKept) {
+  auto* ps = Make("Field", {0, 0})->AddComponent<ParticleSystem>();
+  ps->emission.enabled = false;
+  ps->particleShape = ParticleShape::Square;  // two triangles each
+  std::vector<Particle> in(5);
+  const Vector3 at[] = {{0, 0, 0}, {1.05f, 0, 0}, {1.2f, 0, 0}, {0, -1.2f, 0}, {-3, 3, 0}};
+  for (size_t i = 0; i < in.size(); ++i) in[i].position = at[i], in[i].startSize = 0.2f;
+  ps->SetParticles(in);
+  DrawList all, view;
+  view.viewMin = {-1, -1};
+  view.viewMax = {1, 1};
+  ps->Draw(all, {});
+  ps->Draw(view, {});
+  EXPECT_EQ(all.vertexCount(), 5u * 6);
+  EXPECT_EQ(view.vertexCount(), 2u * 6) << "the one inside and the one whose edge reaches in";
 }
 
 TEST_F(RenderWorld, ATwoColourStartColourPicksOnlyThoseColours) {
@@ -370,6 +388,105 @@ TEST_F(RenderFrame, AWorldLabelDrawsItsMarkupColours) {
   EXPECT_GT(redLeft, 20);
   EXPECT_GT(greenRight, 20);
   EXPECT_EQ(wrong, 0);
+}
+
+// Glows at the bottom of the picture are composited in one picture for the
+// software renderer, later ones copied from a raster of their size: either
+// way each pixel is the glow's (1 - d)² falloff blended over what lies below.
+TEST_F(RenderFrame, GlowsBlendTheirFalloffOverWhatLiesBelowWhetherCompositedOrCopied) {
+  // Red, 4 x 4 units (radius 64 px, the whole frame), then blue, 2 x 2 units
+  // (radius 32 px) at (0.5, 0) on top of it.
+  auto glow = [&](Vector2 at, float size, Color c, int order) {
+    SpriteRenderer* s = Sprite(at, c, order, SpriteShape::Glow);
+    s->size = {size, size};
+  };
+  glow({0, 0}, 4, {1, 0, 0, 0.8f}, 0);
+  glow({0.5f, 0}, 2, {0, 0, 1, 0.6f}, 1);
+  auto expected = [](float x, float y) {  // pixel centre, y up
+    auto falloff = [](float d) { return d < 1 ? (1 - d) * (1 - d) : 0.0f; };
+    const float kr = falloff(std::hypot(x - 32, y - 32) / 64) * 0.8f;
+    const float kb = falloff(std::hypot(x - 48, y - 32) / 32) * 0.6f;
+    const float r = kr * (1 - kb), b = kb;
+    return Color{r, 0, b, 1};
+  };
+  for (bool underneath : {false, true}) {
+    SCOPED_TRACE(underneath ? "copied (a sprite below the glows)" : "composited");
+    // A dot in a corner, drawn before the glows: they are no longer at the
+    // bottom of the picture.
+    if (underneath) Sprite({-0.97f, -0.97f}, Color::white(), -1)->size = {0.02f, 0.02f};
+    host.Step();
+    OffscreenFrame frame(64, 64);
+    frame.Draw(host.runtime());
+    for (auto [x, y] : {std::pair{32, 32}, {48, 32}, {40, 40}, {10, 50}, {60, 5}, {20, 20}, {56, 32}})
+      EXPECT_TRUE(Near(frame.Pixel(x, y), expected(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.025f))
+          << x << ", " << y;
+  }
+}
+
+// What a frame hands SDL, played again from the record alone, makes the same
+// picture: the record holds every call, texture, vertex and state.
+TEST_F(RenderFrame, ARecordedFrameReplaysToTheSamePixels) {
+  Sprite({-0.5f, 0.5f}, {1, 0, 0, 0.5f}, 0);                          // translucent rectangle
+  Sprite({0.5f, 0.5f}, Color::blue(), 1, SpriteShape::Circle);         // opaque triangles
+  Sprite({-0.5f, -0.5f}, Color::white(), 0)->sprite = "Art/green.png";  // an image
+  Sprite({0, 0}, {0, 1, 1, 0.7f}, 2, SpriteShape::Glow)->size = {3, 3};
+  Sprite({0.5f, -0.5f}, {1, 1, 0, 0.5f}, 3, SpriteShape::Glow);
+  host.Step();
+  OffscreenFrame frame(64, 64);
+  DrawRecord record;
+  RecordFrames(frame.renderer(), &record);
+  frame.Draw(host.runtime());
+  RecordFrames(frame.renderer(), nullptr);
+  std::vector<Color> drawn;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) drawn.push_back(frame.Pixel(x, y));
+  ASSERT_FALSE(record.calls.empty());
+  SDL_SetRenderDrawColor(frame.renderer(), 255, 255, 255, 255);
+  SDL_RenderClear(frame.renderer());
+  record.Replay(frame.renderer());
+  SDL_RenderPresent(frame.renderer());
+  int differ = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) differ += !Near(frame.Pixel(x, y), drawn[static_cast<size_t>(y * 64 + x)], 0.001f);
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(DrawRecordCover, TrianglesAndCopiesCountOnlyWhatIsOnScreen) {
+  // A 100 x 100 screen.
+  auto tri = [](float ax, float ay, float bx, float by, float cx, float cy) {
+    DrawRecord r;
+    for (auto [x, y] : {std::pair{ax, ay}, {bx, by}, {cx, cy}}) r.verts.push_back({{x, y}, {255, 255, 255, 255}, {0, 0}});
+    DrawCall c;
+    c.kind = DrawCall::Kind::Geometry;
+    c.count = 3;
+    r.calls.push_back(c);
+    return r;
+  };
+  auto copy = [](int x, int y, int w, int h) {
+    DrawRecord r;
+    DrawCall c;
+    c.kind = DrawCall::Kind::Copy;
+    c.dst = {x, y, w, h};
+    r.calls.push_back(c);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    DrawRecord record;
+    double covered, boxes;
+  } cases[] = {
+      {"inside", tri(0, 0, 100, 0, 0, 50), 0.25, 0.5},
+      {"half of it left of the screen", tri(-100, 0, 100, 0, -100, 100), 0.25, 1.0},
+      {"wholly below", tri(0, 120, 50, 120, 0, 200), 0, 0},
+      {"a corner cut off", tri(50, 50, 150, 50, 50, 150), 0.25, 0.25},
+      {"a copy half off", copy(50, -50, 100, 100), 0.25, 0.25},
+  };
+  for (auto& c : cases) {
+    EXPECT_NEAR(c.record.CoveredScreens(100, 100), c.covered, 1e-6) << c.what;
+    EXPECT_NEAR(c.record.BoxScreens(100, 100), c.boxes, 1e-6) << c.what;
+  }
+  EXPECT_EQ(tri(0, 0, 1, 0, 0, 1).Vertices(), 3u);
+  EXPECT_EQ(copy(0, 0, 1, 1).Vertices(), 4u);
 }
 
 TEST(RenderScenes, TheWorldSampleLoadsAndBadParticleSettingsNameTheirField) {

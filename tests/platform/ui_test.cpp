@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "TestComponents.h"
+#include "platform/render/Renderers.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiGeometry.h"
 
 namespace wf::test {
 namespace {
@@ -430,6 +432,37 @@ TEST(UiScroll, AnElasticListPulledPastItsTopSpringsBack) {
   Press(host, PointerEvent::Kind::MouseUp, {360, 500});
   host.StepSeconds(2);
   EXPECT_NEAR(cr->anchoredPosition().y, 0, 0.5);
+}
+
+TEST(UiGeometry, AConvexFillCoversItsPolygonOnceInPiecesCloseToTheirBoundingBoxes) {
+  auto area = [](const ui::Polygon& p) {
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+      a += static_cast<double>(p[i].x) * p[(i + 1) % p.size()].y - static_cast<double>(p[(i + 1) % p.size()].x) * p[i].y;
+    return std::fabs(a) / 2;
+  };
+  ui::Polygon wide, tall, oval, square;
+  ui::RoundedRectPolygon({0, 0}, {600, 80}, 24, wide);
+  ui::RoundedRectPolygon({0, 0}, {50, 300}, 20, tall);
+  ui::EllipsePolygon({10, 10}, {210, 110}, oval);
+  ui::RectPolygon({0, 0}, {30, 30}, square);
+  for (const ui::Polygon* poly : {&wide, &tall, &oval, &square}) {
+    DrawList list;
+    ui::FillConvex(list, *poly, Color::white());
+    double sum = 0, boxes = 0;
+    size_t triangles = 0;
+    for (const auto& b : list.batches())
+      for (size_t i = 0; i + 2 < b.verts.size(); i += 3, ++triangles) {
+        const Vector2 p = b.verts[i].p, q = b.verts[i + 1].p, r = b.verts[i + 2].p;
+        sum += std::fabs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(r.x - p.x) * (q.y - p.y)) / 2;
+        boxes += static_cast<double>(std::max({p.x, q.x, r.x}) - std::min({p.x, q.x, r.x})) *
+                 (std::max({p.y, q.y, r.y}) - std::min({p.y, q.y, r.y}));
+      }
+    EXPECT_EQ(triangles, poly->size() - 2);
+    EXPECT_NEAR(sum, area(*poly), 1e-3 * area(*poly)) << "no overlap, no gap";
+    // A fan from one corner has boxes 7 (the tall bar) to 10 times (the wide one) its area.
+    EXPECT_LT(boxes, 4.5 * area(*poly));
+  }
 }
 
 }  // namespace

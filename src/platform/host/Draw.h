@@ -43,6 +43,8 @@ public:
   void Draw(Runtime& runtime);
   /// Colour of the pixel at (x, y), origin at the bottom left; clear outside.
   Color Pixel(int x, int y) const;
+  /// The SDL renderer that draws the frame (null when !ok()).
+  SDL_Renderer* renderer() const;
   /// Writes the frame as a PNG; false with `error` on failure.
   bool SavePng(const std::string& file, std::string& error) const;
 

@@ -112,6 +112,8 @@ void ParticleSystem::Draw(DrawList& list, Vector2 offset) const {
   for (const Particle& p : particles_) {
     Vector2 c = ToWorld(p) + (local ? offset : Vector2());
     float r = p.startSize * 0.5f;
+    if (c.x + r < list.viewMin.x || c.x - r > list.viewMax.x || c.y + r < list.viewMin.y || c.y - r > list.viewMax.y)
+      continue;  // off screen (a star field is larger than the view)
     Color col = p.startColor * color;
     switch (particleShape) {
       case ParticleShape::Circle: {

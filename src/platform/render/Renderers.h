@@ -150,6 +150,10 @@ public:
   /// Pixels per list unit, used to pick text raster sizes: the world pass sets
   /// it from the camera; the UI pass works in pixels and leaves it at 1.
   float pixelsPerUnit = 1;
+  /// The part of the list's plane on screen, in list units (the world pass
+  /// sets it from the camera; unbounded otherwise). Renderers made of many
+  /// small pieces (particles) leave out the pieces wholly outside it.
+  Vector2 viewMin{-1e30f, -1e30f}, viewMax{1e30f, 1e30f};
 
   /// An untextured triangle with per-vertex colour.
   void Triangle(Vertex a, Vertex b, Vertex c);

@@ -54,16 +54,14 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
-  if (Canvas* c = RootCanvasOn(gameObject()); c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
-    Vector2 s = c->size();
-    return {-s.x / 2, -s.y / 2, s.x, s.y};
-  }
+  const Canvas* c = RootCanvasOn(gameObject());
+  if (c && c->renderMode == RenderMode::ScreenSpaceOverlay) return RectFor(c, nullptr);
   Rect pr;
-  return RectIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
+  return RectFor(c, LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
 }
 
-Rect RectTransform::RectIn(const Rect* parentRect) const {
-  if (Canvas* c = RootCanvasOn(gameObject()); c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
+Rect RectTransform::RectFor(const Canvas* c, const Rect* parentRect) const {
+  if (c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
     Vector2 s = c->size();
     return {-s.x / 2, -s.y / 2, s.x, s.y};
   }
@@ -92,11 +90,10 @@ void RectTransform::AdoptMove() const {
   // The parent's rectangle is needed only for a first move.
   if (hasWritten_ ? local == written_ : local == Vector2()) return;
   Rect pr;
-  AdoptMoveIn(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
+  AdoptMoveNotRoot(LayoutRectOf(transform().parent(), pr) ? &pr : nullptr);
 }
 
-void RectTransform::AdoptMoveIn(const Rect* parentRect) const {
-  if (RootCanvasOn(gameObject())) return;
+void RectTransform::AdoptMoveNotRoot(const Rect* parentRect) const {
   Vector2 local(transform().localPosition());
   if (hasWritten_) {
     if (local == written_) return;
@@ -117,8 +114,10 @@ void RectTransform::ApplyLayout(bool children) {
 }
 
 void RectTransform::ApplyLayoutIn(const Rect* parentRect, bool children) {
-  if (!RootCanvasOn(gameObject())) {
-    AdoptMoveIn(parentRect);
+  // Looked up once: each lookup goes through every component of the object.
+  const Canvas* root = RootCanvasOn(gameObject());
+  if (!root) {
+    AdoptMoveNotRoot(parentRect);
     Vector2 p = LayoutLocalPositionIn(parentRect);
     Vector3 cur = transform().localPosition();
     if (cur.x != p.x || cur.y != p.y) transform().SetLocalPosition({p.x, p.y, cur.z});
@@ -126,7 +125,7 @@ void RectTransform::ApplyLayoutIn(const Rect* parentRect, bool children) {
     hasWritten_ = true;
   }
   if (!children) return;
-  const Rect own = RectIn(parentRect);
+  const Rect own = RectFor(root, parentRect);
   for (size_t i = 0; i < transform().children().size(); ++i) LayoutTree(*transform().children()[i], &own);
 }
 

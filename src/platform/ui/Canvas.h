@@ -75,11 +75,14 @@ public:
 private:
   // A move of the Transform made since the last layout becomes part of anchoredPosition.
   void AdoptMove() const;
-  void AdoptMoveIn(const Rect* parentRect) const;
+  // AdoptMove of an object that is no root canvas, given the parent's layout
+  // rectangle.
+  void AdoptMoveNotRoot(const Rect* parentRect) const;
   Vector2 ParentSize() const;
   Vector2 LayoutLocalPosition() const;
-  // rect() and LayoutLocalPosition() given the parent's layout rectangle.
-  Rect RectIn(const Rect* parentRect) const;
+  // rect() given the root canvas on this object (null: none) and the parent's
+  // layout rectangle; LayoutLocalPosition() given the latter.
+  Rect RectFor(const Canvas* rootCanvas, const Rect* parentRect) const;
   Vector2 LayoutLocalPositionIn(const Rect* parentRect) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};

@@ -1,5 +1,7 @@
 #include "platform/ui/UiGeometry.h"
 
+#include <algorithm>
+
 #include "platform/render/Renderers.h"
 
 namespace wf::ui {
@@ -91,7 +93,32 @@ void FillConvex(DrawList& list, const Polygon& poly, Color colour) {
     v.c = colour;
     return v;
   };
-  for (size_t i = 1; i + 1 < poly.size(); ++i) list.Triangle(vert(poly[0]), vert(poly[i]), vert(poly[i + 1]));
+  const size_t n = poly.size();
+  if (n <= 4) {
+    for (size_t i = 1; i + 1 < n; ++i) list.Triangle(vert(poly[0]), vert(poly[i]), vert(poly[i + 1]));
+    return;
+  }
+  // The same union as a fan, but zigzagging from one end of the polygon's
+  // longer extent to the other: slabs across it instead of long thin
+  // triangles from one corner, so each triangle's bounding box stays closer
+  // to the triangle (what a software rasteriser scans).
+  Vector2 lo = poly[0], hi = poly[0];
+  for (const Vector2& p : poly) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  const bool wide = hi.x - lo.x >= hi.y - lo.y;
+  size_t start = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (wide ? poly[i].x < poly[start].x : poly[i].y < poly[start].y) start = i;
+  auto at = [&](size_t k) { return vert(poly[(start + k) % n]); };
+  size_t front = 1, back = n - 1;
+  DrawList::Vertex a = at(0), b = at(front++);
+  bool fromBack = true;
+  while (front <= back) {
+    DrawList::Vertex c = fromBack ? at(back--) : at(front++);
+    list.Triangle(a, b, c);
+    a = b;
+    b = c;
+    fromBack = !fromBack;
+  }
 }
 
 }  // namespace wf::ui
