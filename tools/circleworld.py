@@ -256,13 +256,16 @@ def level2():
 SWIPE_POWER = 75 * SHIP_MASS
 
 
-GAP_R, GAP_V, GAP_PHASE = 1.0, 90, -17
-GATE3, HALF3 = (0.67, 20.79), 1.16
+# The gap circle turns slowly (a turn in 8 s), so the star's side of it lasts
+# long enough to be seen and flicked for; the exit gap is wide enough to hop
+# through by eye.
+GAP_R, GAP_V, GAP_PHASE = 1.0, 69, -86
+GATE3, HALF3 = (0.1, 22.8), 1.6
 
 
 def level3():
     objs = skeleton_head(-3.0, nebula=(-2, 6), dust=(3, 14))
-    a, b, c = ((0, 0), 3.0), ((-1.6, 8.2), 2.6), ((1.4, 16.0), 2.6)
+    a, b, c = ((0, 0), 3.0), ((-1.6, 8.2), 2.6), ((1.7, 17.0), 2.6)
     objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
     objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
     objs.append(orbit_ring("Orbit C", c[0], c[1], "#B8FF8C", "#7CFF5C22"))
@@ -271,7 +274,7 @@ def level3():
                  "overrides": [{"component": "SwipeForceProcessor", "fields": {"ForcePower": SWIPE_POWER}}]})
     objs.append(star("Star 1", (a[1], 0)))
     objs.append(star("Star 2", start_of(b[0], b[1], 180)))
-    gap_c = (0.2, 12.2)
+    gap_c = (0.3, 12.5)  # far enough from rings B and C that riding either passes its mine
     objs.append(track("Gap Track", gap_c, GAP_R))
     # The star in the gap shares its circle with a mine half a turn behind it:
     # the flick to ring C is timed for the star's side.
@@ -280,8 +283,8 @@ def level3():
         objs.append(make(name, start_of(gap_c, GAP_R, a_), orbit(gap_c, radius=GAP_R, speed=GAP_V, phase=a_)))
     # From ring C's top a quick flick upwards hops out through a gap between
     # two mines to the exit; a hop that misses falls back onto the ring.
-    objs += mine_gate("Gate", GATE3, (-0.64, 0.77), HALF3)
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-0.8, 21.6]})
+    objs += mine_gate("Gate", GATE3, (-0.67, 0.74), HALF3)
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-1.14, 23.37]})
     objs += skeleton_tail()
     objs.append(hint("Swipe", "Swipe",
                      "No slingshot here: <color=#FFD54A>flick</color> the screen and\n"
