@@ -256,9 +256,11 @@ def level2():
 SWIPE_POWER = 75 * SHIP_MASS
 
 
-# The gap circle turns slowly (a turn in 8 s), so the star's side of it lasts
-# long enough to be seen and flicked for; the exit gap is wide enough to hop
-# through by eye.
+# The gap circle turns once while the ship rides once round ring B (about
+# 5.2 s), so the star's side of it comes round at the same spot of ring B on
+# every lap: a player who sees where the flick works can flick there again.
+# The exit gap is wide enough to hop through by eye, and far enough out that a
+# hop well off it falls back onto ring C.
 GAP_R, GAP_V, GAP_PHASE = 1.0, 69, -86
 GATE3, HALF3 = (0.1, 22.8), 1.6
 
@@ -293,7 +295,7 @@ def level3():
              "faster it is, and the ship has one heart. A gentle flick along the first ring starts the ride past "
              "the first star, a quick flick up-left crosses to the second ring, which carries the ship past the "
              "second star; a quick flick up-right crosses to the third, timed for the star that circles in the "
-             "gap with two mines on its circle; from the top of the third ring a quick flick upwards hops out "
+             "gap with a mine half a turn behind it on its circle; from the top of the third ring a quick flick upwards hops out "
              "through a gap between two mines to the exit.", objs)
 
 
