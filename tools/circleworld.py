@@ -262,7 +262,7 @@ SWIPE_POWER = 75 * SHIP_MASS
 # The exit gap is wide enough to hop through by eye, and far enough out that a
 # hop well off it falls back onto ring C.
 GAP_R, GAP_V, GAP_PHASE = 1.0, 69, -86
-GATE3, HALF3 = (0.1, 22.8), 1.6
+GATE3, HALF3 = (0.1, 22.8), 1.4
 
 
 def level3():
