@@ -41,7 +41,7 @@ def skeleton_tail(extra_hud=()):
 
 
 def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=False, prefab="Prefabs/Level/Ship",
-         slingshot=True):
+         slingshot=True, hearts=None):
     ov = [{"component": "Rigidbody2D", "fields": {"mass": SHIP_MASS, "drag": drag}},
           {"component": "Engine", "fields": {"FuelConsumptionRatio": 30 * SHIP_MASS}},
           {"component": "Spaceship", "fields": {"ElasticHoming": elastic, "ReversedPathDirection": reversed_dir}},
@@ -51,6 +51,8 @@ def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=Fals
         ov.append({"object": "Slingshot", "component": "SlingshotForceProcessor", "fields": {"forceAmount": 150 * SHIP_MASS}})
     if fuel is not None:
         ov.append({"component": "PlayerTank", "index": 0, "fields": {"Initial": fuel}})
+    if hearts is not None:  # the health tank, full with fewer hearts
+        ov.append({"component": "PlayerTank", "index": 2, "fields": {"Initial": hearts, "Volume": hearts}})
     return {"prefab": prefab, "position": list(pos), "rotation": rotation, "overrides": ov}
 
 
@@ -153,25 +155,49 @@ def write(n, comment, objects):
 
 
 # ---------------------------------------------------------------------------
+def mine_gate(name, centre, heading, half_gap):
+    """Two mines either side of a flight line: `centre` is the middle of the
+    gap, `heading` the way the ship flies through it, `half_gap` the distance
+    from the middle to each mine's centre."""
+    across = (heading[1], -heading[0])
+    return [mine(name + " West", (round(centre[0] - half_gap * across[0], 3), round(centre[1] - half_gap * across[1], 3))),
+            mine(name + " East", (round(centre[0] + half_gap * across[0], 3), round(centre[1] + half_gap * across[1], 3)))]
+
+
+GATE2, HALF2 = (0.86, 14.64), 1.2
+
+
 def level1():
     r = 3.5
-    objs = skeleton_head(-3.5, nebula=(-3, 2), dust=(3, 9))
+    objs = skeleton_head(r, nebula=(-3, 2), dust=(3, 9))
     objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22",
                            comment="The first ring: a closed guide path that carries the ship round."))
     objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622",
                            comment="The second ring, three units above the first: a ship lifted off the first "
                                    "is caught by this one once it is nearer."))
-    objs.append(ship((0, -r), rotation=0))
-    objs += [star("Star 1", (r, 0)), star("Star 2", (-r, 0)), star("Star 3", (0.3, 5.45))]
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 12.6]})
+    # One heart: a mine ends the flight, so the gates between the mines are
+    # the level's two exacting moves (the rings forgive everything else).
+    objs.append(ship((0, r), rotation=180, hearts=1))
+    objs.append(star("Star 1", (r, 0)))
+    # The leap from the right of ring A, a firm kick upwards as the ring carries
+    # the ship up, flies up-left through the first gate, where the second star waits.
+    objs += mine_gate("Gate 1", (1.5, 5.5), (-0.669, 0.743), 1.05)
+    objs.append(star("Star 2", (1.5, 5.5)))
+    # From the top of ring B a firm kick upwards hops out through the second
+    # gate, past the third star, to the exit; a hop that misses falls back
+    # onto the ring for another go.
+    objs += mine_gate("Gate 2", GATE2, (0.857, 0.515), HALF2)
+    objs.append(star("Star 3", (1.8, 14.9)))
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [2.85, 14.5]})
     objs += skeleton_tail()
     objs.append(hint("Orbits", "Orbit",
-                     "A <color=#7CF9FF>ring</color> carries your ship round and round.\n"
-                     "Kick along it to ride; a firm kick outwards\nlifts you off, and the next ring catches you."))
-    write(1, "CircleWorld 1, the first orbits: the ship rests on a ring; a kick along it starts the ride and the "
-             "ring carries it round past two stars. A soft kick keeps it on the ring, a firm one lifts it off: from "
-             "the top of the first ring a kick upwards crosses to the second, which carries the ship (the way it "
-             "arrives) past the third star to the exit at its top.", objs)
+                     "A <color=#7CF9FF>ring</color> carries your ship round and round;\n"
+                     "a firm kick lifts you off. One heart here:\nleap through the gaps between the mines."))
+    write(1, "CircleWorld 1, the first orbits: the ship rests on a ring; a kick along it starts the ride past the "
+             "first star. A firm kick upwards as the ring carries the ship up its right side lifts it off, through "
+             "a gap between two mines to the second star, and the second ring catches it; from that ring's top a "
+             "firm kick upwards hops out through a second gap, past the third star, to the exit. The ship has one "
+             "heart: a mine ends the flight.", objs)
 
 
 def track(name, centre, radius, colour="#FFFFFF18"):
@@ -189,36 +215,49 @@ def mine(name, pos, orbit_c=None):
     return o
 
 
+# CircleWorld 2's turnstile: two mines circling the second star, half a turn
+# apart, and the moment (their angle) they stand across the leap's line.
+TURN_C, TURN_R, TURN_V, TURN_PHASE = (1.5, 5.5), 0.95, 90, -61
+GATE2_2, HALF2_2 = (0.86, 14.64), 1.2
+
+
 def level2():
     r = 3.5
-    objs = skeleton_head(-3.5, nebula=(2, 3), dust=(-3, 10))
+    objs = skeleton_head(r, nebula=(2, 3), dust=(-3, 10))
     objs.append(orbit_ring("Orbit A", (0, 0), r, "#7CF9FF", "#2EC8FF22"))
-    objs.append(orbit_ring("Orbit B", (0, 11), 3.0, "#FFB0F0", "#FF6BD622"))
-    # Between the rings a star and a mine share one circle, half a turn apart:
-    # the leap has to be timed for the star's side.
-    sweep_c, sweep_r, sweep_v, sweep_a = (1.2, 5.9), 1.5, 150, 70
-    objs.append(track("Sweep Track", sweep_c, sweep_r))
-    objs.append(ship((0, -r), rotation=0))
+    objs.append(orbit_ring("Orbit B", (0, 9.6), 3.0, "#FFB0F0", "#FF6BD622"))
+    objs.append(ship((0, r), rotation=180, hearts=1))
+    # The first star rides ring A the other way round and meets the ship.
     objs.append(star("Star 1", (r, 0), orbit((0, 0), radius=r, speed=25, clockwise=True, phase=0)))
-    objs.append(star("Star 2", start_of(sweep_c, sweep_r, sweep_a),
-                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a)))
-    objs.append(mine("Sweeper", start_of(sweep_c, sweep_r, sweep_a - 180),
-                     orbit(sweep_c, radius=sweep_r, speed=sweep_v, phase=sweep_a - 180)))
-    objs.append(star("Star 3", start_of((0, 11), 3.0, 30), orbit((0, 11), radius=3.0, speed=20, clockwise=True, phase=30)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [0, 14]})
+    # The second star waits in a turnstile: two mines circle it, half a turn
+    # apart, so the leap from the right of ring A goes through while the
+    # mines stand across its line.
+    objs.append(track("Turnstile Track", TURN_C, TURN_R, "#FF5C5C30"))
+    objs.append(star("Star 2", TURN_C))
+    for name, a in (("Turnstile North", TURN_PHASE), ("Turnstile South", TURN_PHASE + 180)):
+        objs.append(mine(name, start_of(TURN_C, TURN_R, a), orbit(TURN_C, radius=TURN_R, speed=TURN_V, phase=a)))
+    # The third star circles on ring B against the ship; from the ring's top a
+    # hop goes out through a gap between two mines to the exit.
+    objs.append(star("Star 3", start_of((0, 9.6), 3.0, 305), orbit((0, 9.6), radius=3.0, speed=20, phase=305)))
+    objs += mine_gate("Gate", GATE2_2, (0.857, 0.515), HALF2_2)
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [2.85, 14.5]})
     objs += skeleton_tail()
     objs.append(hint("Circling", "Orbit",
                      "Stars and <color=#FF5C5C>mines</color> circle too, each on its own\n"
-                     "faint track. Wait on your ring for the star\nto come round, then leap."))
-    write(2, "CircleWorld 2, things that circle: a star rides the first ring the wrong way round and meets the "
-             "ship; between the rings a star and a mine share one small circle half a turn apart, so the leap "
-             "to the second ring is timed for the star; a third star circles on the second ring, and the exit "
-             "waits at its top.", objs)
+                     "faint track. Watch the two mines go round\nand leap while they stand aside."))
+    write(2, "CircleWorld 2, things that circle: the ship has one heart; a star rides the first ring the wrong "
+             "way round and meets the ship; the second star waits in a turnstile of two mines circling it, so "
+             "the leap off the first ring is timed for the moment they stand aside; a third star circles on the "
+             "second ring, and from its top a hop through a gap between two mines reaches the exit.", objs)
 
 
 # The swipe control on the heavy ship: a flick of 2 pixels per millisecond gives
 # the kick of a one-unit pull; the fuel ratio is the slingshot ship's.
 SWIPE_POWER = 75 * SHIP_MASS
+
+
+GAP_R, GAP_V, GAP_PHASE = 1.0, 90, -17
+GATE3, HALF3 = (0.67, 20.79), 1.16
 
 
 def level3():
@@ -227,24 +266,32 @@ def level3():
     objs.append(orbit_ring("Orbit A", a[0], a[1], "#7CF9FF", "#2EC8FF22"))
     objs.append(orbit_ring("Orbit B", b[0], b[1], "#FFB0F0", "#FF6BD622"))
     objs.append(orbit_ring("Orbit C", c[0], c[1], "#B8FF8C", "#7CFF5C22"))
-    objs.append(ship((0, -a[1]), rotation=0, prefab="Prefabs/Level/ShipWithoutSlingshot", slingshot=False))
+    objs.append(ship((0, -a[1]), rotation=0, prefab="Prefabs/Level/ShipWithoutSlingshot", slingshot=False, hearts=1))
     objs.append({"prefab": "Prefabs/Level/SwipeControl",
                  "overrides": [{"component": "SwipeForceProcessor", "fields": {"ForcePower": SWIPE_POWER}}]})
     objs.append(star("Star 1", (a[1], 0)))
     objs.append(star("Star 2", start_of(b[0], b[1], 180)))
     gap_c = (0.2, 12.2)
-    objs.append(track("Gap Track", gap_c, 1.0))
-    objs.append(star("Star 3", start_of(gap_c, 1.0, 0), orbit(gap_c, radius=1.0, speed=90, phase=0)))
-    objs.append({"prefab": "Prefabs/Level/Exit", "position": [c[0][0], c[0][1] + c[1]]})
+    objs.append(track("Gap Track", gap_c, GAP_R))
+    # The star in the gap shares its circle with a mine half a turn behind it:
+    # the flick to ring C is timed for the star's side.
+    for name, a_ in (("Star 3", GAP_PHASE), ("Gap Mine", GAP_PHASE + 180)):
+        make = star if name.startswith("Star") else mine
+        objs.append(make(name, start_of(gap_c, GAP_R, a_), orbit(gap_c, radius=GAP_R, speed=GAP_V, phase=a_)))
+    # From ring C's top a quick flick upwards hops out through a gap between
+    # two mines to the exit; a hop that misses falls back onto the ring.
+    objs += mine_gate("Gate", GATE3, (-0.64, 0.77), HALF3)
+    objs.append({"prefab": "Prefabs/Level/Exit", "position": [-0.8, 21.6]})
     objs += skeleton_tail()
     objs.append(hint("Swipe", "Swipe",
                      "No slingshot here: <color=#FFD54A>flick</color> the screen and\n"
                      "the ship is kicked the way you flick.\nA quick flick kicks hard, a slow one softly."))
     write(3, "CircleWorld 3, the swipe: no slingshot; a flick kicks the ship the way it goes, harder the "
-             "faster it is. A gentle flick along the first ring starts the ride past the first star, a quick "
-             "flick up-left crosses to the second ring, which carries the ship past the second star, and a "
-             "quick flick up-right crosses to the third, through a star that circles in the gap, to the exit at "
-             "its top.", objs)
+             "faster it is, and the ship has one heart. A gentle flick along the first ring starts the ride past "
+             "the first star, a quick flick up-left crosses to the second ring, which carries the ship past the "
+             "second star; a quick flick up-right crosses to the third, timed for the star that circles in the "
+             "gap with two mines on its circle; from the top of the third ring a quick flick upwards hops out "
+             "through a gap between two mines to the exit.", objs)
 
 
 def level4():
