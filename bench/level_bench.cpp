@@ -50,6 +50,31 @@ void BM_LevelFrame(benchmark::State& state, const std::string& level) {
   for (auto _ : state) host->Step(1);
 }
 
+// Game logic per frame over a fixed stretch of a level in flight: frames 90
+// to 390 of its winning run (kicks, pickups, stars), the level loaded again
+// for each stretch outside the timing, so every measured frame is one a
+// player plays, never the victory screen after the run has ended.
+void BM_LevelFlight(benchmark::State& state, const std::string& level) {
+  constexpr int kFrames = 300;
+  std::unique_ptr<HeadlessHost> host;
+  int left = 0;
+  for (auto _ : state) {
+    if (left == 0) {
+      state.PauseTiming();
+      host.reset();
+      host = LevelInFlight(level);
+      state.ResumeTiming();
+      if (!host) {
+        state.SkipWithError("the level or its run does not load");
+        return;
+      }
+      left = kFrames;
+    }
+    host->Step(1);
+    --left;
+  }
+}
+
 // The area of triangle a b c inside [0, w] x [0, h] (the polygon left after
 // cutting it by each side of the screen), and of its bounding box.
 double ClippedArea(Vector2 a, Vector2 b, Vector2 c, float w, float h) {
@@ -63,8 +88,12 @@ double ClippedArea(Vector2 a, Vector2 b, Vector2 c, float w, float h) {
     }
     poly.swap(next);
   };
-  auto atX = [](float x) { return [x](Vector2 p, Vector2 q) { return Vector2(x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)); }; };
-  auto atY = [](float y) { return [y](Vector2 p, Vector2 q) { return Vector2(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); }; };
+  auto atX = [](float x) {
+    return [x](Vector2 p, Vector2 q) { return Vector2(x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)); };
+  };
+  auto atY = [](float y) {
+    return [y](Vector2 p, Vector2 q) { return Vector2(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); };
+  };
   cut([](Vector2 p) { return p.x >= 0; }, atX(0));
   cut([w](Vector2 p) { return p.x <= w; }, atX(w));
   cut([](Vector2 p) { return p.y >= 0; }, atY(0));
@@ -117,13 +146,16 @@ void BM_LevelDrawLists(benchmark::State& state, const std::string& level) {
   state.counters["vertices"] = static_cast<double>(world.vertexCount() + ui.vertexCount());
   // The lists as the frame places them: the world through the camera, the UI
   // in pixels. Everything in them reaches the renderer.
-  const float w = static_cast<float>(host->runtime().screenWidth()), h = static_cast<float>(host->runtime().screenHeight());
+  const float w = static_cast<float>(host->runtime().screenWidth()),
+              h = static_cast<float>(host->runtime().screenHeight());
   const Vector2 eye(Camera::main()->transform().position());
   const float ppu = world.pixelsPerUnit;
   double area = 0, boxes = 0, whole = 0;
-  Cover(world, [&](Vector2 p) { return Vector2((p.x - eye.x) * ppu + w / 2, (p.y - eye.y) * ppu + h / 2); }, w, h, area,
-        boxes, whole);
-  Cover(ui, [](Vector2 p) { return p; }, w, h, area, boxes, whole);
+  Cover(
+      world, [&](Vector2 p) { return Vector2((p.x - eye.x) * ppu + w / 2, (p.y - eye.y) * ppu + h / 2); }, w, h, area,
+      boxes, whole);
+  Cover(
+      ui, [](Vector2 p) { return p; }, w, h, area, boxes, whole);
   state.counters["covered"] = area;
   state.counters["boxes"] = boxes;
   state.counters["unclipped"] = whole;
@@ -149,6 +181,7 @@ BENCHMARK_CAPTURE(BM_LevelFrameSoftware, Intro4, std::string("Intro/4"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Intro4, std::string("Intro/4"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFlight, Intro4, std::string("Intro/4"))->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK_CAPTURE(BM_LevelDrawLists, Intro1, std::string("Intro/1"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelDrawLists, Intro4, std::string("Intro/4"))->Unit(benchmark::kMicrosecond);
 

@@ -10,14 +10,21 @@ namespace wf {
 
 PauseMenu* PauseMenu::Find() { return FindObjectOfType<PauseMenu>(true); }
 
+std::vector<PauseMenu*>& PauseMenu::Panels() {
+  static std::vector<PauseMenu*> panels;
+  return panels;
+}
+
+PauseMenu::PauseMenu() { Panels().push_back(this); }
+
+PauseMenu::~PauseMenu() { std::erase(Panels(), this); }
+
 bool PauseMenu::IsGamePaused() {
-  // Asked every frame by the controls: no list is built for it.
+  // Asked every frame by the controls: only the panels are looked at.
   Runtime* rt = Runtime::Current();
   if (!rt) return false;
-  thread_local std::vector<PauseMenu*> menus;
-  rt->FindObjectsOfType(menus, true);
-  for (PauseMenu* p : menus)
-    if (p->open_) return true;
+  for (PauseMenu* p : Panels())
+    if (p->open_ && !p->destroyed() && !p->gameObject().destroyed() && p->gameObject().runtime() == rt) return true;
   return false;
 }
 

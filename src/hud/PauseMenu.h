@@ -6,6 +6,8 @@
 // its window loses focus, is minimised or hidden, or the app goes to the
 // background, and never resumes by itself.
 #pragma once
+#include <vector>
+
 #include "navigation/BackNavigation.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
@@ -35,6 +37,9 @@ public:
     f.Method("OpenSettings", &PauseMenu::OpenSettings);
     f.Method("ShowHint", &PauseMenu::ShowHint);
   }
+
+  PauseMenu();
+  ~PauseMenu() override;
 
   /// The pause panel of the running level, or null.
   static PauseMenu* Find();
@@ -83,6 +88,9 @@ public:
 private:
   void SetFader(bool visible);
   void Leave();
+  /// Every pause panel there is, so asking whether the game is paused (the
+  /// controls do every frame) looks at the panels, not at every object.
+  static std::vector<PauseMenu*>& Panels();
   bool open_ = false;
   float savedTimeScale_ = 1;
 };

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -226,6 +228,27 @@ template <class T> void NoteHooks(Component& c) {
 }
 
 /// A scene object.
+/// A component as T (nullptr if it is not one), as dynamic_cast gives it, with
+/// the answer remembered per class: where T sits inside an object is fixed by
+/// the object's own class, so the cast is worked out once per class and
+/// thread, not again for every component of every search (the searches of
+/// the controls, the HUD and the markers run every frame over every object).
+template <class T> T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* type = &typeid(*c);
+    if (auto it = offsets.find(type); it != offsets.end())
+      return it->second == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    T* t = dynamic_cast<T*>(c);
+    offsets.emplace(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne);
+    return t;
+  }
+}
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
   explicit GameObject(std::string name = "GameObject");
@@ -271,7 +294,7 @@ public:
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
@@ -282,7 +305,7 @@ public:
   /// Calls f(T&) for each live component of type T, in order, with no list built.
   template <class T, class F> void ForEachComponent(F&& f) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) f(*t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) f(*t);
   }
   /// Depth-first, this object first; inactive objects are skipped unless asked.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -312,7 +335,7 @@ private:
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     for (Transform* ch : transform_.children()) ch->gameObject().CollectInChildren(out, includeInactive);
   }
 

@@ -177,7 +177,7 @@ public:
     for (auto& go : objects_) {
       if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
       for (auto& c : go->components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_))
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_))
           out.push_back(t);
     }
   }
@@ -185,7 +185,7 @@ public:
     for (auto& go : objects_) {
       if (go->destroyed_ || (!includeInactive && !go->activeInHierarchy_)) continue;
       for (auto& c : go->components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) return t;
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_ && (includeInactive || c->enabled_)) return t;
     }
     return nullptr;
   }
