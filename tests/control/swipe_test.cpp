@@ -106,6 +106,23 @@ TEST_F(Swipes, NoKickWhileAPopupIsShown) {
   }
 }
 
+TEST_F(Swipes, AFlickThatCameInOneLongFrameIsSentAsTheSameFlickSpreadOverFrames) {
+  // A hitch (or a stalled window) brings press, movement and release at once:
+  // the press point and the release point are still the flick's own.
+  MakeDetector<MouseSwipeDetector>();
+  host.Queue({Kind::MouseDown, 0, kCentre});
+  host.Queue({Kind::MouseMove, 0, kCentre + Vector2(60, 0)});
+  host.Queue({Kind::MouseMove, 0, kCentre + Vector2(120, 10)});
+  host.Queue({Kind::MouseUp, 0, kCentre + Vector2(120, 10)});
+  host.Step(4);
+  ASSERT_EQ(sent.size(), 1u);
+  ExpectNear(sent[0].StartPosition, kCentre + Vector2(120, 10), 0, "the release point");
+  ExpectNear(sent[0].EndPosition, kCentre, 0, "the press point");
+  EXPECT_NEAR(sent[0].Duration, 2 * kFrameMs, 1e-3) << "press, movement and release a frame each";
+  ASSERT_EQ(processor->Kicks.size(), 1u);
+  EXPECT_GT(processor->Kicks[0].x, 0) << "the kick points along the flick";
+}
+
 TEST_F(Swipes, ASwipeThatTookNoTimeQueuesNoKick) {
   // Press and release read the same clock (a coarse or stalled wall clock): a
   // speed without a time would be an endless kick that empties the tank.

@@ -13,6 +13,7 @@ void InputState::Reset() {
   mouseButton_ = false;
   primaryFinger_ = -1;
   pointerDown_ = pointerHeld_ = pointerUp_ = false;
+  carried_ = false;
 }
 
 void InputState::Sample() {
@@ -28,9 +29,28 @@ void InputState::Sample() {
   bool wasHeld = pointerHeld_;
   pointerDown_ = pointerUp_ = false;
   keysDown_.clear();
-  bool pressed = false, released = false;
+  bool pressed = false, released = false, moved = false;
 
-  for (const PointerEvent& e : queued_) {
+  // A long frame (a hitch, a window that stalled) can bring a whole gesture at
+  // once: press, movement and release. Read in one frame it would lose where
+  // the press was and every position but the last, so the controls would take
+  // a flick for a tap. The press keeps its frame: what comes after it waits
+  // for the next frame, and there a release after movement waits once more,
+  // so the gesture's press, movement and release each get a frame of their own.
+  // A press and release with nothing in between still come in one frame.
+  const bool carried = carried_;
+  carried_ = false;
+  size_t used = 0;
+  for (; used < queued_.size(); ++used) {
+    const PointerEvent& e = queued_[used];
+    const bool primaryMove = (e.kind == PointerEvent::Kind::MouseMove && primaryFinger_ < 0) ||
+                             (e.kind == PointerEvent::Kind::TouchMove && e.fingerId == primaryFinger_);
+    const bool primaryUp = (e.kind == PointerEvent::Kind::MouseUp && primaryFinger_ < 0) ||
+                           (e.kind == PointerEvent::Kind::TouchUp && e.fingerId == primaryFinger_);
+    const bool movesPointer = primaryMove && !(e.position == pointerPos_);
+    if (pressed && movesPointer) break;
+    if (carried && moved && primaryUp) break;
+    if (movesPointer) moved = true;
     switch (e.kind) {
       case PointerEvent::Kind::MouseDown:
         mouseButton_ = true;
@@ -93,7 +113,8 @@ void InputState::Sample() {
       case PointerEvent::Kind::KeyDown: keysDown_.push_back(e.key); break;
     }
   }
-  queued_.clear();
+  if (used < queued_.size()) carried_ = true;
+  queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(used));
   // A press and release inside one frame read as both down and up this frame.
   pointerDown_ = pressed;
   pointerUp_ = released && (wasHeld || pressed);

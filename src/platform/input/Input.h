@@ -63,6 +63,7 @@ private:
   int primaryFinger_ = -1;  // finger driving the primary pointer, -1 for none
   bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
   Vector2 pointerPos_;
+  bool carried_ = false;  // events of a gesture wait from the last frame
 };
 
 /// Static entry points read by game code; they read the current runtime's state.
