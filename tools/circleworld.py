@@ -35,9 +35,14 @@ def skeleton_head(cam_y, nebula=(3, 4), dust=(-3, 12)):
             {"name": "Level Monitor", "components": [{"type": "AnalyticsLevelMonitor"}]}]
 
 
-def skeleton_tail(extra_hud=()):
-    return [{"prefab": "Prefabs/Level/DragLine"}, {"prefab": "Prefabs/HUD/HUD"}, *extra_hud,
-            {"prefab": "Prefabs/HUD/VictoryScreen"}]
+def skeleton_tail(extra_hud=(), plain_fuel_bar=False):
+    """The drag line, the HUD and the victory screen. Without a slingshot the
+    fuel bar's cost estimate never shows, so a level flown another way paints
+    the bar in the plain colour of fuel held instead of the estimate's."""
+    hud = {"prefab": "Prefabs/HUD/HUD"}
+    if plain_fuel_bar:
+        hud["overrides"] = [{"object": "Fuel/Track/Fuel Bar/Fill", "component": "Image", "fields": {"color": "#3FD8FF"}}]
+    return [{"prefab": "Prefabs/Level/DragLine"}, hud, *extra_hud, {"prefab": "Prefabs/HUD/VictoryScreen"}]
 
 
 def ship(pos, rotation=90, drag=1.0, fuel=None, elastic=False, reversed_dir=False, prefab="Prefabs/Level/Ship",
@@ -287,10 +292,10 @@ def level3():
     # two mines to the exit; a hop that misses falls back onto the ring.
     objs += mine_gate("Gate", GATE3, (-0.67, 0.74), HALF3)
     objs.append({"prefab": "Prefabs/Level/Exit", "position": [-1.14, 23.37]})
-    objs += skeleton_tail()
+    objs += skeleton_tail(plain_fuel_bar=True)
     objs.append(hint("Swipe", "Swipe",
-                     "No slingshot here: <color=#FFD54A>flick</color> the screen and\n"
-                     "the ship is kicked the way you flick.\nA quick flick kicks hard, a slow one softly."))
+                     "No slingshot here: <color=#FFD54A>flick</color> to kick the ship\n"
+                     "that way, harder the quicker. One heart:\na <color=#FF5C5C>mine</color> circles with the gap star."))
     write(3, "CircleWorld 3, the swipe: no slingshot; a flick kicks the ship the way it goes, harder the "
              "faster it is, and the ship has one heart. A gentle flick along the first ring starts the ride past "
              "the first star, a quick flick up-left crosses to the second ring, which carries the ship past the "
