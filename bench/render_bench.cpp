@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "LevelInFlight.h"
 #include "app/GameTypes.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Draw.h"
@@ -68,25 +69,7 @@ void BM_BuildWorldSampleDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWorldSampleDrawList)->Unit(benchmark::kMicrosecond);
 
-std::unique_ptr<HeadlessHost> LevelInFlight(const std::string& level, int width = 720, int height = 1280) {
-  setenv("WF_ANALYTICS_EVENTS_URL", "http://127.0.0.1:9/events", 1);
-  setenv("WF_ANALYTICS_PROGRESSION_URL", "http://127.0.0.1:9/progression", 1);
-  Haptics::SetBackend(std::make_shared<SilentHaptics>());
-  RegisterGameTypes();
-  HeadlessHost::Options o;
-  o.contentRoot = WF_SOURCE_ROOT;
-  o.width = width;
-  o.height = height;
-  auto host = std::make_unique<HeadlessHost>(o);
-  std::string err;
-  InputScript run;
-  if (!host->LoadScene("Scenes/Levels/" + level, &err) ||
-      !InputScript::Load(std::string(WF_SOURCE_ROOT "/tests/data/runs/") + level + ".json", run, err))
-    return nullptr;
-  host->SetInput(std::move(run));
-  host->Step(90);  // past the level's start, with the first kick flying
-  return host;
-}
+using bench::LevelInFlight;
 
 // Where a frame's time goes: each recorded SDL call replayed alone (flushed),
 // with its time, vertices and covered screens (WF_DRAW_CALLS=1).

@@ -40,7 +40,7 @@ struct CachedTexture {
 struct RendererCache {
   std::unordered_map<std::string, CachedTexture> textures;
   uint64_t frame = 0;
-  int software = -1;  // SDL's software renderer (1) or not (0); -1: not asked yet
+  int software = -1;                              // SDL's software renderer (1) or not (0); -1: not asked yet
   Uint32 targetFormat = SDL_PIXELFORMAT_UNKNOWN;  // of the surface drawn into, when known
   DrawRecord* record = nullptr;                   // where this frame's SDL calls are kept, if anywhere
   // The backdrop's glows composited in one opaque picture (software only).
@@ -97,7 +97,8 @@ SDL_Surface* GlowRaster(int width, int height) {
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
     for (int x = 0; x < width; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f - halfW) / halfW, dy = (static_cast<float>(y) + 0.5f - halfH) / halfH;
+      const float dx = (static_cast<float>(x) + 0.5f - halfW) / halfW,
+                  dy = (static_cast<float>(y) + 0.5f - halfH) / halfH;
       const float d = std::sqrt(dx * dx + dy * dy);
       const float a = d < 1 ? (1 - d) * (1 - d) : 0;
       uint8_t* px = row + 4 * x;
@@ -455,8 +456,8 @@ bool SolidRect(const DrawList::Vertex* v, const ToSdl& map, SDL_FRect& rect) {
   for (int k = 1; k < 6; ++k)
     if (!(v[k].c == v[0].c)) return false;
   const SDL_FPoint a = map(v[0].p), b = map(v[1].p), c = map(v[2].p), d = map(v[5].p);
-  const bool upright = (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y) ||
-                       (a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x);
+  const bool upright =
+      (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y) || (a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x);
   if (!upright) return false;
   // As SDL's software renderer itself turns such a pair into a rectangle.
   const float x0 = std::min(a.x, c.x), y0 = std::min(a.y, c.y);
@@ -539,8 +540,10 @@ void GlowDiscs(SDL_Renderer* sdl, RendererCache& cache, SDL_Texture* tex, const 
     r[static_cast<size_t>(k++)] = {-1, 0};
     while (k < kDiscCorners) {
       const double below = 3.14159265358979323846 + step * lo, above = 3.14159265358979323846 - step * hi;
-      if (k % 2 == 1) r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(below)), static_cast<float>(std::sin(below))}, ++lo;
-      else r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(above)), static_cast<float>(std::sin(above))}, ++hi;
+      if (k % 2 == 1)
+        r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(below)), static_cast<float>(std::sin(below))}, ++lo;
+      else
+        r[static_cast<size_t>(k++)] = {static_cast<float>(std::cos(above)), static_cast<float>(std::sin(above))}, ++hi;
     }
     return r;
   }();
@@ -556,7 +559,8 @@ void GlowDiscs(SDL_Renderer* sdl, RendererCache& cache, SDL_Texture* tex, const 
         OffScreen(q[3].position, q[4].position, q[5].position, width, height))
       continue;
     const SDL_FPoint bl = q[0].position, br = q[1].position, tl = q[5].position;
-    const float ux = (br.x - bl.x) * 0.5f, uy = (br.y - bl.y) * 0.5f, vx = (tl.x - bl.x) * 0.5f, vy = (tl.y - bl.y) * 0.5f;
+    const float ux = (br.x - bl.x) * 0.5f, uy = (br.y - bl.y) * 0.5f, vx = (tl.x - bl.x) * 0.5f,
+                vy = (tl.y - bl.y) * 0.5f;
     if (std::sqrt(ux * ux + uy * uy) * 2 < kDiscFrom && std::sqrt(vx * vx + vy * vy) * 2 < kDiscFrom) {
       std::copy(q, q + 6, &verts[n]);
       n += 6;
@@ -601,7 +605,8 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
             const DrawList::Vertex& v = b.verts[i + static_cast<size_t>(k)];
             q[k] = {pos[k], ToColor(v.c), {v.uv.x, v.uv.y}};
           }
-          if (SDL_Texture* tex = TextureFor(sdl, cache, b.texture)) Geometry(sdl, cache, tex, SDL_BLENDMODE_BLEND, q, 6);
+          if (SDL_Texture* tex = TextureFor(sdl, cache, b.texture))
+            Geometry(sdl, cache, tex, SDL_BLENDMODE_BLEND, q, 6);
           continue;
         }
         // Whole pixels up to 64, then steps of 2 up to 256 and of 4 above (a
@@ -817,43 +822,39 @@ double ClippedBox(float x0, float y0, float x1, float y1, float w, float h) {
 
 }  // namespace
 
-double DrawRecord::CoveredScreens(int width, int height) const {
+namespace {
+// The screens a recorded frame covers on a width x height screen: copies and
+// filled rectangles by their boxes, geometry by what `triangle(a, b, c, w, h)`
+// counts for each of its triangles.
+template <class Triangle> double Screens(const DrawRecord& r, int width, int height, Triangle triangle) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   double area = 0;
-  for (const DrawCall& c : calls) {
+  for (const DrawCall& c : r.calls) {
     if (c.kind == DrawCall::Kind::Geometry) {
       for (int i = c.first; i + 2 < c.first + c.count; i += 3)
-        area += ClippedArea(verts[static_cast<size_t>(i)].position, verts[static_cast<size_t>(i) + 1].position,
-                            verts[static_cast<size_t>(i) + 2].position, w, h);
+        area += triangle(r.verts[static_cast<size_t>(i)].position, r.verts[static_cast<size_t>(i) + 1].position,
+                         r.verts[static_cast<size_t>(i) + 2].position, w, h);
     } else if (c.kind == DrawCall::Kind::Copy) {
-      area += ClippedBox(static_cast<float>(c.dst.x), static_cast<float>(c.dst.y), static_cast<float>(c.dst.x + c.dst.w),
-                         static_cast<float>(c.dst.y + c.dst.h), w, h);
+      area += ClippedBox(static_cast<float>(c.dst.x), static_cast<float>(c.dst.y),
+                         static_cast<float>(c.dst.x + c.dst.w), static_cast<float>(c.dst.y + c.dst.h), w, h);
     } else if (c.kind == DrawCall::Kind::Fill) {
       area += ClippedBox(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, w, h);
     }
   }
   return area / (static_cast<double>(w) * h);
 }
+}  // namespace
+
+double DrawRecord::CoveredScreens(int width, int height) const {
+  return Screens(*this, width, height,
+                 [](SDL_FPoint a, SDL_FPoint b, SDL_FPoint d, float w, float h) { return ClippedArea(a, b, d, w, h); });
+}
 
 double DrawRecord::BoxScreens(int width, int height) const {
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  double area = 0;
-  for (const DrawCall& c : calls) {
-    if (c.kind == DrawCall::Kind::Geometry) {
-      for (int i = c.first; i + 2 < c.first + c.count; i += 3) {
-        const SDL_FPoint a = verts[static_cast<size_t>(i)].position, b = verts[static_cast<size_t>(i) + 1].position,
-                         d = verts[static_cast<size_t>(i) + 2].position;
-        area += ClippedBox(std::min({a.x, b.x, d.x}), std::min({a.y, b.y, d.y}), std::max({a.x, b.x, d.x}),
-                           std::max({a.y, b.y, d.y}), w, h);
-      }
-    } else if (c.kind == DrawCall::Kind::Copy) {
-      area += ClippedBox(static_cast<float>(c.dst.x), static_cast<float>(c.dst.y), static_cast<float>(c.dst.x + c.dst.w),
-                         static_cast<float>(c.dst.y + c.dst.h), w, h);
-    } else if (c.kind == DrawCall::Kind::Fill) {
-      area += ClippedBox(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, w, h);
-    }
-  }
-  return area / (static_cast<double>(w) * h);
+  return Screens(*this, width, height, [](SDL_FPoint a, SDL_FPoint b, SDL_FPoint d, float w, float h) {
+    return ClippedBox(std::min({a.x, b.x, d.x}), std::min({a.y, b.y, d.y}), std::max({a.x, b.x, d.x}),
+                      std::max({a.y, b.y, d.y}), w, h);
+  });
 }
 
 // ---- off-screen frames ------------------------------------------------------------
