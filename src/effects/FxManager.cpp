@@ -2,6 +2,7 @@
 
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/TemplatePools.h"
 
 namespace wf {
 
@@ -13,6 +14,11 @@ GameObject* FxManager::RunFx(const PrefabRef& fx, Vector3 position) {
   GameObject* go = Instantiate(fx, position, 0.0f, nullptr);
   if (go) Destroy(go, kLifetime);
   return go;
+}
+
+void FxManager::Warm(const PrefabRef& fx) {
+  if (!fx) return;
+  if (Runtime* rt = Runtime::Current()) rt->pools().Warm(fx);
 }
 
 }  // namespace wf

@@ -16,6 +16,11 @@ public:
   /// destroys it kLifetime seconds later. An empty template does nothing.
   /// Returns the created object (null for an empty template).
   static GameObject* RunFx(const PrefabRef& fx, Vector3 position);
+  /// Readies `fx` for play: an instance is built now, outside the world, and
+  /// recycled by RunFx, so that spawning it in flight allocates nothing.
+  /// Spawners call this when they wake (the level's loading frame). A template
+  /// that cannot be recycled is left to RunFx as it is. Empty: nothing.
+  static void Warm(const PrefabRef& fx);
 };
 
 }  // namespace wf

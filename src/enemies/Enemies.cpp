@@ -74,6 +74,8 @@ void HitShield::OnDisable() {
 
 // ---- EnemyHit --------------------------------------------------------------------
 
+void EnemyHit::Awake() { FxManager::Warm(_hitFx); }
+
 void EnemyHit::FixedUpdate() {
   GameObject* ship = ShipInPlay();
   if (!ship) return;

@@ -69,6 +69,8 @@ public:
   /// Hits that took a heart so far.
   int hits() const { return hits_; }
 
+  /// Readies the effect template (FxManager::Warm).
+  void Awake() override;
   void FixedUpdate() override;
 
 private:

@@ -17,6 +17,7 @@
 namespace wf {
 
 void Engine::Awake() {
+  FxManager::Warm(_fx);
   if (FuelConsumptionRatio < 1) {
     Debug::LogWarning("Engine on '" + gameObject().name + "': FuelConsumptionRatio " +
                       std::to_string(FuelConsumptionRatio) + " is below 1; using 1");

@@ -15,6 +15,7 @@ void ShipLost::Play(GameObject& ship) {
 }
 
 void ShipLost::Awake() {
+  FxManager::Warm(_burstFx);
   if (auto* g = GetComponent<CanvasGroup>()) {
     g->alpha = 0;
     g->blocksRaycasts = false;

@@ -8,6 +8,8 @@
 
 namespace wf {
 
+void Exit::Awake() { FxManager::Warm(_fx); }
+
 void Exit::OnTriggerEnter2D(Collider2D& other) {
   if (other.gameObject().tag != "Player") return;
   FxManager::RunFx(_fx, transform().position());

@@ -16,6 +16,8 @@ public:
     f.Add("_fx", &Exit::_fx);
     f.Add("_vibration", &Exit::_vibration);
   }
+  /// Readies the effect template (FxManager::Warm).
+  void Awake() override;
   void OnTriggerEnter2D(Collider2D& other) override;
 };
 

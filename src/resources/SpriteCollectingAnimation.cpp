@@ -29,12 +29,21 @@ bool SpriteCollectingAnimation::PlaceSprite(Vector3 unitPosition) {
   return true;
 }
 
-void SpriteCollectingAnimation::Fly(Vector3 target, std::function<void()> landed) {
-  Ref<GameObject> self(&gameObject());
-  Tweens::Move(_sprite->transform(), target, _duration).SetEase(_ease).OnComplete([self, landed = std::move(landed)] {
-    if (landed) landed();
-    if (GameObject* go = self.get()) Destroy(go);
+void SpriteCollectingAnimation::Fly(Vector3 target) {
+  // The tween dies with the sprite, which dies with this object, and
+  // OnDestroy ends it should this component go alone: `this` is alive
+  // whenever the callback runs. (A callback of one pointer is kept inside the
+  // std::function, without an allocation.)
+  flight_ = Tweens::Move(_sprite->transform(), target, _duration).SetEase(_ease).OnComplete([this] {
+    flight_ = Tween();
+    Landed();
+    Destroy(&gameObject());
   });
+}
+
+void SpriteCollectingAnimation::OnDestroy() {
+  flight_.Kill();
+  flight_ = Tween();
 }
 
 void SpriteCollectingAnimation::Abandon(const std::string& why) {

@@ -2,7 +2,7 @@
 // instantiated under the HUD and flies a sprite from the ship's screen position
 // to the HUD element of the resource; the animation object then destroys itself.
 #pragma once
-#include <functional>
+#include <string>
 
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
@@ -34,11 +34,27 @@ protected:
   /// camera.
   bool PlaceSprite(Vector3 unitPosition);
   /// Moves the sprite to `target` (world position, read once by the caller);
-  /// when it arrives, runs `landed` and destroys the animation's own object.
-  void Fly(Vector3 target, std::function<void()> landed = {});
+  /// when it arrives, calls Landed and destroys the animation's own object.
+  void Fly(Vector3 target);
+  /// What the arrival does beside ending the animation: nothing here.
+  virtual void Landed() {}
   /// Warns naming the animation's object and destroys it, so that no sprite
   /// stays behind on the HUD.
   void Abandon(const std::string& why);
+
+public:
+  /// A flight still under way ends with the component.
+  void OnDestroy() override;
+
+private:
+  Tween flight_;
 };
+
+// The sprite reference points into the animation's own template, the easing
+// and duration are values, and the flight is dropped when the component ends.
+class StarsCollectingAnimation;
+class FuelCollectingAnimation;
+template <> struct Recyclable<StarsCollectingAnimation> : std::true_type {};
+template <> struct Recyclable<FuelCollectingAnimation> : std::true_type {};
 
 }  // namespace wf

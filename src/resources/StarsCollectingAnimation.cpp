@@ -11,10 +11,13 @@ void StarsCollectingAnimation::Show(Vector3 unitPosition) {
   Vector3 slot;
   std::string why;
   if (!hud->SlotPosition(hud->Reserved() + 1, slot, why)) return Abandon(why);
-  Fly(slot, [counter = Ref<Component>(dynamic_cast<Component*>(hud))] {
-    if (auto* h = dynamic_cast<IStarsCounter*>(counter.get())) h->Add();
-  });
+  counter_ = dynamic_cast<Component*>(hud);
+  Fly(slot);
   hud->Reserve();
+}
+
+void StarsCollectingAnimation::Landed() {
+  if (auto* h = dynamic_cast<IStarsCounter*>(counter_.get())) h->Add();
 }
 
 }  // namespace wf

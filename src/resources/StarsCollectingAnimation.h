@@ -31,6 +31,12 @@ public:
 class StarsCollectingAnimation : public SpriteCollectingAnimation {
 public:
   void Show(Vector3 unitPosition) override;
+
+protected:
+  void Landed() override;
+
+private:
+  Ref<Component> counter_;  // the StarsHUD the star lands on
 };
 
 }  // namespace wf

@@ -21,6 +21,10 @@ int Tank::Add(int change, bool runFx) {
   return static_cast<int>(real);
 }
 
+void Tank::Awake() {
+  for (const PrefabRef* fx : {&_incrementFx, &_decrementFx, &_emptyFx, &_fullFx}) FxManager::Warm(*fx);
+}
+
 void Tank::RunFx(int change) {
   // The first rule that applies plays; an unset full or empty template lets
   // the change fall through to the increment and decrement rules.
@@ -32,6 +36,8 @@ void Tank::RunFx(int change) {
 }
 
 void PlayerTank::Awake() {
+  Tank::Awake();
+  FxManager::Warm(_collectingAnimation);
   // The first fill is the level's start, not a pickup: no sound.
   filling_ = true;
   Add(Initial, false);

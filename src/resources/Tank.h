@@ -52,6 +52,8 @@ public:
   int GetTraction() const override { return Traction; }
   wf::UnitType GetUnitType() const override { return UnitType; }
   int Add(int change, bool runFx) override;
+  /// Readies the effect templates (FxManager::Warm).
+  void Awake() override;
 
 protected:
   /// Plays the one effect template that the change calls for.

@@ -8,9 +8,11 @@ namespace wf {
 
 // The first tank of `type` on `go`.
 static ITank* TankOfType(GameObject& go, wf::UnitType type) {
-  for (ITank* t : go.GetComponents<ITank>())
-    if (t->GetUnitType() == type) return t;
-  return nullptr;
+  ITank* found = nullptr;
+  go.ForEachComponent<ITank>([&](ITank& t) {
+    if (!found && t.GetUnitType() == type) found = &t;
+  });
+  return found;
 }
 
 void UnitsChanger::OnTriggerEnter2D(Collider2D& other) {

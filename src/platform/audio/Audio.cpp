@@ -27,6 +27,11 @@ struct State {
   bool soundOn = true;
   bool musicOn = true;
   std::set<std::string> reported;  // names without a file, reported once
+  // Files found for names, for the folder and content root they were found
+  // in: a sound played again is not looked for on disk again (nor are its
+  // paths built again, which allocates).
+  std::vector<std::pair<std::string, std::string>> found;
+  std::string foundFolder, foundRoot;
   // The sound library opening on a thread of its own (see Audio::Pump).
   std::thread opening;
   std::atomic<bool> opened{false};
@@ -54,12 +59,27 @@ public:
 };
 
 // The file of `name`, reporting a missing one once per name.
-std::string Resolve(const std::string& name) {
+const std::string& Resolve(const std::string& name) {
+  State& s = S();
+  Runtime* rt = Runtime::Current();
+  static const std::string kNone;
+  const std::string& root = rt ? rt->contentRoot() : kNone;
+  if (s.foundFolder != s.folder || s.foundRoot != root) {
+    s.found.clear();
+    s.foundFolder = s.folder;
+    s.foundRoot = root;
+  }
+  for (const auto& [n, file] : s.found)
+    if (n == name) return file;
   std::string file = Audio::FileOf(name);
-  if (file.empty() && S().reported.insert(name).second)
-    Debug::LogWarning("Audio: no sound file for \"" + name + "\" (.ogg or .wav) in " +
-                      (S().folder.empty() ? std::string("Assets/Audio") : S().folder));
-  return file;
+  if (file.empty()) {
+    if (s.reported.insert(name).second)
+      Debug::LogWarning("Audio: no sound file for \"" + name + "\" (.ogg or .wav) in " +
+                        (s.folder.empty() ? std::string("Assets/Audio") : s.folder));
+    return kNone;
+  }
+  s.found.emplace_back(name, std::move(file));
+  return s.found.back().second;
 }
 
 }  // namespace

@@ -17,12 +17,13 @@
 //   OnDisable   when the component or its object stops being active (also on destroy).
 //   OnDestroy   when the object is destroyed (its scene unloaded included), if it woke.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -36,6 +37,18 @@ class Collider2D;
 class Scene;
 class Runtime;
 class World;
+class TemplatePools;
+struct PooledInstance;
+
+/// Marks a component type whose whole state can be reset by assignment from a
+/// copy of it in its template's state (`a = b` copies what the type itself
+/// holds, never its object, identity or lifecycle): the object pools recycle
+/// only templates whose every component is of such a type. Say so for the exact
+/// type, and only when its members are values (numbers, texts, lists, template
+/// references, Ref fields read from the template): a Ref field is pointed back
+/// into the recycled instance, other pointers would be copied as they are.
+///   template <> struct Recyclable<ParticleSystem> : std::true_type {};
+template <class T> struct Recyclable : std::false_type {};
 
 /// A checked reference to an object or component: reads as null once the target
 /// is destroyed, so a stale reference is detectable instead of a crash.
@@ -44,7 +57,7 @@ public:
   Ref() = default;
   Ref(std::nullptr_t) {}                               // NOLINT
   Ref(T* p);                                           // NOLINT: raw pointers from lookups convert
-  Ref(std::shared_ptr<T> p) : p_(p), raw_(p.get()) {}  // NOLINT
+  Ref(std::shared_ptr<T> p);                           // NOLINT
 
   /// The target, or null when unset or destroyed.
   T* get() const;
@@ -59,6 +72,9 @@ private:
   // The target's address, valid while p_ has not expired: get() checks expiry
   // without taking a reference, so hot loops pay no atomic increments.
   T* raw_ = nullptr;
+  // The target's incarnation when the reference was made: an object recycled
+  // by a pool is a new object for every reference made to the old one.
+  uint32_t incarnation_ = 0;
 };
 
 /// Position, rotation (degrees about z, counter-clockwise) and scale, relative to
@@ -128,6 +144,7 @@ private:
   friend class PhysicsWorld;
   friend class Rigidbody2D;
   friend class Runtime;
+  friend class TemplatePools;
   void Touch();
   Vector3 WorldPositionThroughParents() const;
   // Writes done by the physics layer after a step do not count as script moves.
@@ -151,7 +168,6 @@ public:
   Component() = default;
   virtual ~Component() = default;
   Component(const Component&) = delete;
-  Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -196,11 +212,25 @@ public:
   /// (true); it is shown again or back in the foreground (false).
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}
+  /// Called once on a component built for an object pool, before its first
+  /// use: makes room now for what a run holds (a particle buffer, say), so
+  /// that waking a pooled instance allocates nothing.
+  virtual void ReserveForPool() {}
+
+  /// Bumped each time an object pool recycles the component; see Ref.
+  uint32_t incarnation() const { return incarnation_; }
+
+protected:
+  /// Copies nothing of the base: a component's object, identity and
+  /// lifecycle are never assigned. A Recyclable type's own members are copied
+  /// by its implicit assignment.
+  Component& operator=(const Component&) { return *this; }
 
 private:
   friend class GameObject;
   friend class Runtime;
   friend class SceneLoader;
+  friend class TemplatePools;
   GameObject* owner_ = nullptr;
   std::string typeName_;
   bool enabled_ = true;
@@ -214,6 +244,7 @@ private:
   bool hasFixedUpdate_ = true, hasUpdate_ = true, hasLateUpdate_ = true;
   template <class T> friend void NoteHooks(Component& c);
   int liveIndex_ = -1;  // slot in the runtime's list of woken components
+  uint32_t incarnation_ = 0;
 };
 
 /// Notes which per-step and per-frame hooks type T declares, so that the
@@ -227,25 +258,59 @@ template <class T> void NoteHooks(Component& c) {
   c.hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), Hook>;
 }
 
-/// A scene object.
+namespace detail {
+/// Where a class sits inside the objects of other classes, remembered per
+/// pair: a fixed table, filled as searches meet new classes, read without a
+/// lock from any thread and never allocating. An entry is written once: its
+/// offset before its type, which publishes it. A full table leaves the rest
+/// to dynamic_cast.
+struct CastCache {
+  static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+  static constexpr size_t kSlots = 256;  // more than the game's component classes
+  struct Slot {
+    std::atomic<const std::type_info*> type{nullptr};
+    std::atomic<std::ptrdiff_t> offset{0};
+  };
+  Slot slots[kSlots];
+};
+inline const std::type_info* CastCacheBusy() {
+  static const int marker = 0;
+  return reinterpret_cast<const std::type_info*>(&marker);
+}
+}  // namespace detail
+
 /// A component as T (nullptr if it is not one), as dynamic_cast gives it, with
 /// the answer remembered per class: where T sits inside an object is fixed by
-/// the object's own class, so the cast is worked out once per class and
-/// thread, not again for every component of every search (the searches of
-/// the controls, the HUD and the markers run every frame over every object).
+/// the object's own class, so the cast is worked out once per class, not again
+/// for every component of every search (the searches of the controls, the HUD
+/// and the markers run every frame over every object).
 template <class T> T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<T, Component>) {
     return c;
   } else {
     if (!c) return nullptr;
-    constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
-    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    using Cache = detail::CastCache;
+    static Cache cache;
     const std::type_info* type = &typeid(*c);
-    if (auto it = offsets.find(type); it != offsets.end())
-      return it->second == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
-    T* t = dynamic_cast<T*>(c);
-    offsets.emplace(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne);
-    return t;
+    const size_t start = (reinterpret_cast<uintptr_t>(type) >> 4) % Cache::kSlots;
+    for (size_t probe = 0; probe < Cache::kSlots; ++probe) {
+      Cache::Slot& slot = cache.slots[(start + probe) % Cache::kSlots];
+      const std::type_info* seen = slot.type.load(std::memory_order_acquire);
+      if (seen == type) {
+        std::ptrdiff_t off = slot.offset.load(std::memory_order_relaxed);
+        return off == Cache::kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+      }
+      if (seen) continue;  // another class, or one being written
+      T* t = dynamic_cast<T*>(c);
+      const std::type_info* expected = nullptr;
+      if (slot.type.compare_exchange_strong(expected, detail::CastCacheBusy(), std::memory_order_relaxed)) {
+        slot.offset.store(t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : Cache::kNotOne,
+                          std::memory_order_relaxed);
+        slot.type.store(type, std::memory_order_release);
+      }
+      return t;
+    }
+    return dynamic_cast<T*>(c);
   }
 }
 
@@ -279,6 +344,8 @@ public:
   bool destroyed() const { return destroyed_; }
   /// True once Destroy was called, before the end-of-frame removal.
   bool destroyPending() const { return destroyPending_; }
+  /// Bumped each time an object pool recycles the object; see Ref.
+  uint32_t incarnation() const { return incarnation_; }
 
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
@@ -332,6 +399,7 @@ private:
   friend class SceneLoader;
   friend class Component;
   friend class Transform;
+  friend class TemplatePools;
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
@@ -349,6 +417,9 @@ private:
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool dontDestroyOnLoad_ = false;
+  uint32_t incarnation_ = 0;
+  // The pooled instance this object belongs to, while a pool keeps it.
+  PooledInstance* pooled_ = nullptr;
 };
 
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
@@ -364,6 +435,10 @@ template <class T> bool IsDead(const T* p) {
   else if constexpr (std::is_base_of_v<GameObject, T>) return p->destroyed();
   else return false;
 }
+template <class T> uint32_t IncarnationOf(const T* p) {
+  if constexpr (std::is_base_of_v<Component, T> || std::is_base_of_v<GameObject, T>) return p->incarnation();
+  else return 0;
+}
 template <class T> std::shared_ptr<T> SharedOf(T* p) {
   if (!p) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
@@ -376,13 +451,17 @@ template <class T> Ref<T>::Ref(T* p) {
   if (p) {
     p_ = detail::SharedOf(p);
     raw_ = p;
+    incarnation_ = detail::IncarnationOf(p);
   }
+}
+template <class T> Ref<T>::Ref(std::shared_ptr<T> p) : p_(p), raw_(p.get()) {
+  if (raw_) incarnation_ = detail::IncarnationOf(raw_);
 }
 // Objects live and die on the game thread only, so an unexpired weak pointer
 // cannot expire between the check and the use.
 template <class T> T* Ref<T>::get() const {
   if (!raw_ || p_.expired()) return nullptr;
-  return detail::IsDead(raw_) ? nullptr : raw_;
+  return detail::IsDead(raw_) || detail::IncarnationOf(raw_) != incarnation_ ? nullptr : raw_;
 }
 
 }  // namespace wf

@@ -1,5 +1,6 @@
 #include "platform/render/Particles.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -25,6 +26,10 @@ void ParticleSystem::Awake() {
   if (!main.playOnAwake) return;
   Play();
   if (burst > 0) Emit(burst);
+}
+
+void ParticleSystem::ReserveForPool() {
+  particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, kMaxParticles)));
 }
 
 void ParticleSystem::Play() { playing_ = true; }

@@ -140,6 +140,7 @@ public:
 
   void Awake() override;
   void Update() override;
+  void ReserveForPool() override;
   void Draw(DrawList& list, Vector2 offset) const override;
   void Bounds(Vector2& min, Vector2& max) const override;
 
@@ -149,6 +150,9 @@ private:
   bool playing_ = false;
   float emitDebt_ = 0;  // fraction of a particle owed by the rate
 };
+
+/// Settings and particles are values: a copy of the template's system resets one.
+template <> struct Recyclable<ParticleSystem> : std::true_type {};
 
 template <> struct FieldCodec<MinMaxGradient> {
   static bool Read(const Json& j, MinMaxGradient& out, LoadContext& ctx);

@@ -39,6 +39,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/scene/FieldsFwd.h"
+#include "platform/scene/TemplatePools.h"
 
 namespace wf {
 
@@ -419,6 +420,9 @@ struct TypeInfo {
   /// One of the engine's own components (physics, drawing, UI, animation,
   /// paths, cameras...) rather than one of the game's scripts.
   bool engine = false;
+  /// Resets a component of this type to another's state (Recyclable types
+  /// only; null for the others): what the object pools need.
+  RecycleFn recycle = nullptr;
   const FieldInfo* Field(const std::string& n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
@@ -453,6 +457,7 @@ public:
       return c;
     };
     info.engine = kind == Kind::Engine;
+    if constexpr (Recyclable<T>::value) info.recycle = &RecycleComponent<T>;
     FieldList<T> list(info.fields, info.methods);
     if constexpr (requires { T::Fields(list); }) T::Fields(list);
     types_[name] = std::move(info);

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/TemplatePools.h"
 #include "platform/store/Store.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,7 @@ Runtime::Runtime(RuntimeOptions options)
   // Writes that do not reach the file, and read errors, are never silent.
   store_->SetErrorHandler([](const std::string& message) { Debug::LogWarning(message); });
   loader_ = std::make_unique<SceneLoader>(*this);
+  pools_ = std::make_unique<TemplatePools>(*this);
   auto untitled = std::make_unique<Scene>();
   untitled->name = "Untitled";
   untitled->runtime_ = this;
@@ -53,12 +55,25 @@ Runtime::~Runtime() {
     if (r.h) r.h.destroy();
   routines_.clear();
   objects_.clear();
+  pools_.reset();
   Retire();
 }
 
 // The runtime is the one kind of world.
 Runtime* Runtime::Current() { return static_cast<Runtime*>(World::Current()); }
 Runtime* GameObject::runtime() const { return static_cast<Runtime*>(world_); }
+
+void Runtime::ReserveRoom(size_t objects, size_t components) {
+  objects_.reserve(objects_.size() + objects);
+  dying_.reserve(objects_.size() + objects);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) list->reserve(list->size() + components);
+  live_.reserve(live_.size() + components);
+  pendingStarts_.reserve(pendingStarts_.size() + components);
+  destroyQueue_.reserve(destroyQueue_.size() + objects);
+  delayed_.reserve(delayed_.size() + objects);
+  subtree_.reserve(objects);
+  walk_.reserve(objects);
+}
 
 std::string Runtime::FilePath(const std::string& projectPath) const {
   return (fs::path(options_.contentRoot) / projectPath).lexically_normal().string();

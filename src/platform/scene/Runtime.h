@@ -69,6 +69,7 @@ namespace wf {
 class PhysicsWorld;
 class KeyValueStore;
 class SceneLoader;
+class TemplatePools;
 class Prefab;
 struct LoadedScene;
 
@@ -214,6 +215,11 @@ public:
   /// Absolute file path for a project path such as "Assets/Scenes/Main.json".
   std::string FilePath(const std::string& projectPath) const;
   SceneLoader& loader() { return *loader_; }
+  /// Instances of often-spawned templates kept for reuse (see TemplatePools).
+  TemplatePools& pools() { return *pools_; }
+  /// Makes room in the runtime's own lists for `objects` more live objects
+  /// with `components` components, so that they can wake without allocating.
+  void ReserveRoom(size_t objects, size_t components);
 
   // ---- services -----------------------------------------------------------
   InputState& input() { return input_; }
@@ -274,6 +280,7 @@ private:
   };
   struct DelayedDestroy {
     std::weak_ptr<GameObject> go;
+    uint32_t incarnation;  // a pooled object recycled since is not the one meant
     double at;
   };
 
@@ -302,6 +309,7 @@ private:
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<TemplatePools> pools_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> live_;  // woken components in wake order; null when gone
@@ -311,6 +319,11 @@ private:
   void NoteHookSlots(const Component& c, int slot);
   std::vector<Component*> pendingStarts_;
   std::vector<GameObject*> destroyQueue_;
+  // Kept from one destruction to the next: the subtree being destroyed, the
+  // walk's stack, and the dead objects on their way out of objects_.
+  std::vector<GameObject*> subtree_, walk_;
+  std::vector<std::shared_ptr<GameObject>> dying_;
+  int destroyDepth_ = 0;
   // Set when an object was marked destroyed and its memory is still to be compacted away.
   bool objectsDied_ = false;
   std::vector<std::shared_ptr<Component>> componentDestroyQueue_;

@@ -87,7 +87,7 @@ void Runtime::Frame(double unscaledDt) {
   if (!delayed_.empty()) {
     for (auto& d : delayed_)
       if (time_ + kTimeEpsilon >= d.at)
-        if (auto go = d.go.lock()) Destroy(go.get());
+        if (auto go = d.go.lock(); go && go->incarnation() == d.incarnation) Destroy(go.get());
     delayed_.erase(
         std::remove_if(delayed_.begin(), delayed_.end(),
                        [&](const DelayedDestroy& d) { return d.go.expired() || time_ + kTimeEpsilon >= d.at; }),

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/scene/TemplatePools.h"
 
 namespace wf {
 
@@ -126,7 +127,7 @@ void Runtime::RefreshActive(GameObject& go, bool parentActive) {
 void Runtime::Destroy(GameObject* go, float delay) {
   if (!go || go->destroyed_) return;
   if (delay > 0) {
-    delayed_.push_back({go->weak_from_this(), time_ + delay});
+    delayed_.push_back({go->weak_from_this(), go->incarnation(), time_ + delay});
     return;
   }
   if (go->destroyPending_) return;
@@ -200,11 +201,15 @@ void Runtime::FlushDestroyed() {
       pendingStarts_.end());
   if (!objectsDied_) return;
   objectsDied_ = false;
-  // Compact: destroyed objects leave the lists; their memory goes with the last owner.
-  std::vector<std::shared_ptr<GameObject>> keep;  // hold until callbacks are done
-  auto mid = std::stable_partition(objects_.begin(), objects_.end(), [](auto& g) { return !g->destroyed_; });
-  keep.assign(std::make_move_iterator(mid), std::make_move_iterator(objects_.end()));
-  objects_.erase(mid, objects_.end());
+  // Compact: destroyed objects leave the lists, in order, into dying_, which
+  // holds them until the callbacks are done; their memory goes with the last
+  // owner (a pool keeps the instances it recycles).
+  size_t kept = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (objects_[r]->destroyed_) dying_.push_back(std::move(objects_[r]));
+    else if (kept++ != r) objects_[kept - 1] = std::move(objects_[r]);
+  }
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
   size_t w = 0;
   fixedUpdaters_.clear();
   updaters_.clear();
@@ -216,17 +221,32 @@ void Runtime::FlushDestroyed() {
     live_[w++] = live_[r];
   }
   live_.resize(w);
-  // Detach the dead from one another before they are freed.
-  for (auto& go : keep) {
+  // Detach the dead from one another before they are freed; a pool takes back
+  // what it recycles (an instance's objects stay linked to one another).
+  for (auto& go : dying_) {
+    if (go->pooled_ && pools_->Reclaim(*go)) continue;
     go->transform_.children_.clear();
     go->transform_.parent_ = nullptr;
   }
+  dying_.clear();
+  pools_->ReleaseDiscarded();
 }
 
 void Runtime::DestroyNow(GameObject& root) {
   if (root.destroyed_) return;
-  std::vector<GameObject*> subtree;
-  std::vector<GameObject*> stack{&root};
+  // The kept lists serve the outermost call; a nested one (not made today)
+  // would get lists of its own.
+  std::vector<GameObject*> ownSubtree, ownStack;
+  const bool outer = destroyDepth_++ == 0;
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{destroyDepth_};
+  std::vector<GameObject*>& subtree = outer ? subtree_ : ownSubtree;
+  std::vector<GameObject*>& stack = outer ? walk_ : ownStack;
+  subtree.clear();
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();

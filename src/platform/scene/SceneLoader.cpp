@@ -8,6 +8,7 @@
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Runtime.h"
+#include "platform/scene/TemplatePools.h"
 
 namespace fs = std::filesystem;
 
@@ -581,6 +582,7 @@ static GameObject* InstantiateImpl(const PrefabRef& prefab, const Vector3* posit
     Nesting() { ++g_instantiating; }
     ~Nesting() { --g_instantiating; }
   } nesting;
+  if (GameObject* recycled = rt->pools().Instantiate(prefab, position, rotation, parent)) return recycled;
   std::vector<std::shared_ptr<GameObject>> objs;
   std::string error;
   if (!rt->loader().BuildPrefab(*prefab, objs, error)) {

@@ -27,6 +27,10 @@ struct TweenCore {
   bool unscaled = false;
 
   bool started = false, killed = false, completed = false;
+  // A move (Tweens::Move) keeps its ends here rather than in closures, so
+  // that a recycled core makes one without allocating.
+  Transform* moveTarget = nullptr;
+  Vector3 moveFrom, moveTo;
   // Reads the start value when the tween starts.
   std::function<void()> begin;
   // Writes the value for an eased progress (may leave 0..1 for Back, Elastic).
@@ -43,6 +47,7 @@ struct TweenCore {
     begin = nullptr;
     apply = nullptr;
     onComplete = nullptr;
+    moveTarget = nullptr;
   }
   float Eased(float t) const {
     if (!useCurve) return Evaluate(ease, t);
@@ -52,10 +57,15 @@ struct TweenCore {
   bool forwardRun(int run) const { return loopType == LoopType::Restart || run % 2 == 0; }
   // Writes the value at `t` (0..1) of run number `run`.
   void ApplyAt(int run, float t) {
+    if (moveTarget) {
+      float e = Eased(forwardRun(run) ? t : 1 - t);
+      moveTarget->SetPosition(moveFrom + (moveTo - moveFrom) * e);
+    }
     if (apply) apply(Eased(forwardRun(run) ? t : 1 - t));
   }
   void Start() {
     started = true;
+    if (moveTarget) moveFrom = moveTarget->position();
     if (begin) begin();
   }
   void Complete() {
@@ -193,9 +203,27 @@ void TweenSystem::Tick(float scaledDeltaTime, float unscaledDeltaTime) {
 }
 
 void TweenSystem::Sweep() {
-  std::erase_if(tweens_, [](const std::shared_ptr<TweenCore>& c) { return !c->alive(); });
+  // Finished tweens that no handle holds any more are kept for the next maker.
+  size_t kept = 0;
+  for (size_t r = 0; r < tweens_.size(); ++r) {
+    std::shared_ptr<TweenCore>& c = tweens_[r];
+    if (c->alive()) {
+      if (kept++ != r) tweens_[kept - 1] = std::move(c);
+    } else if (c.use_count() == 1 && spare_.size() < kMaxSpare) {
+      *c = TweenCore{};
+      spare_.push_back(std::move(c));
+    }
+  }
+  tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept), tweens_.end());
   for (auto& c : added_) tweens_.push_back(std::move(c));
   added_.clear();
+}
+
+std::shared_ptr<TweenCore> TweenSystem::TakeSpare() {
+  if (spare_.empty()) return nullptr;
+  std::shared_ptr<TweenCore> c = std::move(spare_.back());
+  spare_.pop_back();
+  return c;
 }
 
 int TweenSystem::Kill(const GameObject& go, bool complete) {
@@ -239,7 +267,9 @@ TweenSystem* Tweens::System() {
 namespace {
 
 std::shared_ptr<TweenCore> Make(float duration, GameObject* owner) {
-  auto c = std::make_shared<TweenCore>();
+  std::shared_ptr<TweenCore> c;
+  if (TweenSystem* s = Tweens::System()) c = s->TakeSpare();
+  if (!c) c = std::make_shared<TweenCore>();
   c->duration = std::max(0.0f, duration);
   if (owner) Tween(c).SetLink(*owner);
   return c;
@@ -256,10 +286,8 @@ Tween Start(std::shared_ptr<TweenCore> c) {
 
 Tween Tweens::Move(Transform& t, Vector3 target, float duration) {
   auto c = Make(duration, &t.gameObject());
-  auto from = std::make_shared<Vector3>();
-  Transform* tr = &t;
-  c->begin = [tr, from] { *from = tr->position(); };
-  c->apply = [tr, from, target](float e) { tr->SetPosition(*from + (target - *from) * e); };
+  c->moveTarget = &t;
+  c->moveTo = target;
   return Start(std::move(c));
 }
 

@@ -177,6 +177,8 @@ public:
 
   /// Starts ticking `core` from this frame on.
   void Add(std::shared_ptr<detail::TweenCore> core);
+  /// A finished tween's core, reset, for a new tween; null when none is kept.
+  std::shared_ptr<detail::TweenCore> TakeSpare();
   /// Kills every tween bound to `go`; returns how many.
   int Kill(const GameObject& go, bool complete);
   /// Tweens waiting or running.
@@ -189,6 +191,8 @@ private:
   void Sweep();
   std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
   std::vector<std::shared_ptr<detail::TweenCore>> added_;  // made during Tick
+  static constexpr size_t kMaxSpare = 64;
+  std::vector<std::shared_ptr<detail::TweenCore>> spare_;  // finished, unheld, reset
   bool ticking_ = false;
   RandomSource random_{0x7a3c91d2e04b6f15ULL};
 };

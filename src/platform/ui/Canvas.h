@@ -94,6 +94,9 @@ private:
   mutable bool hasWritten_ = false;
 };
 
+/// Anchors, pivot, position and size, and where the layout last put it: values.
+template <> struct Recyclable<RectTransform> : std::true_type {};
+
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

@@ -96,6 +96,12 @@ Vector3 EventSystem::ScreenToCanvas(const Canvas& canvas, Vector2 screen) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> hits;
+  RaycastAll(screenPoint, hits);
+  return hits;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hits) {
+  hits.clear();
   thread_local std::vector<Canvas*> canvases;
   CanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
@@ -110,13 +116,22 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
   // Canvases were visited lowest first and graphics in draw order: reversing
   // puts the topmost first, and a stable sort by sorting order keeps that order
   // among canvases of equal order.
+  // (An insertion sort, stable and without the buffer std::stable_sort takes:
+  // a point hits a handful of graphics.)
   std::reverse(hits.begin(), hits.end());
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastResult& a, const RaycastResult& b) { return a.sortingOrder > b.sortingOrder; });
-  return hits;
+  for (size_t i = 1; i < hits.size(); ++i) {
+    RaycastResult moving = hits[i];
+    size_t j = i;
+    for (; j > 0 && hits[j - 1].sortingOrder < moving.sortingOrder; --j) hits[j] = hits[j - 1];
+    hits[j] = moving;
+  }
 }
 
-bool EventSystem::IsPointerOverUI(Vector2 screenPoint) { return !RaycastAll(screenPoint).empty(); }
+bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {
+  thread_local std::vector<RaycastResult> hits;
+  RaycastAll(screenPoint, hits);
+  return !hits.empty();
+}
 
 GameObject* EventSystem::currentSelectedGameObject() { return Routing().selected.get(); }
 
@@ -141,7 +156,8 @@ void EventSystem::ProcessFrame(Canvas& caller) {
   InputState& in = rt->input();
   Vector2 pos = in.mousePosition();
   auto topmost = [&]() -> GameObject* {
-    auto hits = RaycastAll(pos);
+    thread_local std::vector<RaycastResult> hits;
+    RaycastAll(pos, hits);
     return hits.empty() ? nullptr : hits.front().gameObject;
   };
 

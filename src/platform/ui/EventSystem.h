@@ -60,6 +60,8 @@ public:
   /// without raycastTarget, graphics under a group that does not block raycasts
   /// and points outside a RectMask2D above the graphic do not count.
   static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+  /// The same into `hits` (emptied first), for a caller that keeps its list.
+  static void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hits);
   /// True when RaycastAll finds anything at the point.
   static bool IsPointerOverUI(Vector2 screenPoint);
 

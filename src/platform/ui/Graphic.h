@@ -117,4 +117,8 @@ public:
   void Draw(const UiDrawContext& ctx) const override;
 };
 
+// A graphic's state is values (colours, texts, sizes, its fade).
+template <> struct Recyclable<Image> : std::true_type {};
+template <> struct Recyclable<Text> : std::true_type {};
+
 }  // namespace wf
