@@ -16,9 +16,9 @@ GameObject* FxManager::RunFx(const PrefabRef& fx, Vector3 position) {
   return go;
 }
 
-void FxManager::Warm(const PrefabRef& fx) {
+void FxManager::Warm(const PrefabRef& fx, int instances) {
   if (!fx) return;
-  if (Runtime* rt = Runtime::Current()) rt->pools().Warm(fx);
+  if (Runtime* rt = Runtime::Current()) rt->pools().Warm(fx, instances);
 }
 
 }  // namespace wf

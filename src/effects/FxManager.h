@@ -11,6 +11,10 @@ public:
   /// Every spawned effect is destroyed this many seconds of game time after it
   /// was created, whatever it is doing then.
   static constexpr float kLifetime = 5.0f;
+  /// Instances of each effect readied by Warm: in the winning runs of every
+  /// level at most three of one template are in play at once (a kick or a
+  /// pickup every second or two, each effect living kLifetime).
+  static constexpr int kWarmInstances = 3;
 
   /// Creates `fx` at `position` at the top of the scene (no parent) and
   /// destroys it kLifetime seconds later. An empty template does nothing.
@@ -20,7 +24,7 @@ public:
   /// recycled by RunFx, so that spawning it in flight allocates nothing.
   /// Spawners call this when they wake (the level's loading frame). A template
   /// that cannot be recycled is left to RunFx as it is. Empty: nothing.
-  static void Warm(const PrefabRef& fx);
+  static void Warm(const PrefabRef& fx, int instances = kWarmInstances);
 };
 
 }  // namespace wf

@@ -15,7 +15,7 @@ void ShipLost::Play(GameObject& ship) {
 }
 
 void ShipLost::Awake() {
-  FxManager::Warm(_burstFx);
+  FxManager::Warm(_burstFx, 1);  // once a level at most
   if (auto* g = GetComponent<CanvasGroup>()) {
     g->alpha = 0;
     g->blocksRaycasts = false;

@@ -8,7 +8,7 @@
 
 namespace wf {
 
-void Exit::Awake() { FxManager::Warm(_fx); }
+void Exit::Awake() { FxManager::Warm(_fx, 1); }  // once a level
 
 void Exit::OnTriggerEnter2D(Collider2D& other) {
   if (other.gameObject().tag != "Player") return;

@@ -37,7 +37,7 @@ void Tank::RunFx(int change) {
 
 void PlayerTank::Awake() {
   Tank::Awake();
-  FxManager::Warm(_collectingAnimation);
+  FxManager::Warm(_collectingAnimation, 2);  // a flight lasts well under a second
   // The first fill is the level's start, not a pickup: no sound.
   filling_ = true;
   Add(Initial, false);

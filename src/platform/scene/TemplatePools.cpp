@@ -43,7 +43,7 @@ int TemplatePools::FreeCount(const Prefab* prefab) const {
   return p ? static_cast<int>(p->free.size()) : 0;
 }
 
-bool TemplatePools::Warm(const PrefabRef& prefab, std::string* why) {
+bool TemplatePools::Warm(const PrefabRef& prefab, int instances, std::string* why) {
   auto fail = [&](const std::string& message) {
     if (why) *why = message;
     return false;
@@ -56,6 +56,11 @@ bool TemplatePools::Warm(const PrefabRef& prefab, std::string* why) {
   if (std::find(refused_.begin(), refused_.end(), prefab) != refused_.end())
     return fail(prefab->path + ": not poolable");
   if (Pool* p = Find(prefab.get())) {
+    while (static_cast<int>(p->instances.size()) < instances) {
+      PooledInstance* in = Build(*p, why);
+      if (!in) return false;
+      p->free.push_back(in);
+    }
     // The room of the lists may have been made for a smaller level.
     runtime_.ReserveRoom(p->instances.size() * p->reference.size(), p->instances.size() * p->componentCount);
     return true;
@@ -87,8 +92,11 @@ bool TemplatePools::Warm(const PrefabRef& prefab, std::string* why) {
     }
   }
   pool->componentCount = pool->recycle.size();
-  if (!Build(*pool, why)) return refuse(why ? *why : std::string());
-  pool->free.push_back(pool->instances.back().get());
+  do {
+    PooledInstance* in = Build(*pool, why);
+    if (!in) return refuse(why ? *why : std::string());
+    pool->free.push_back(in);
+  } while (static_cast<int>(pool->instances.size()) < instances);
   pools_.push_back(std::move(pool));
   return true;
 }

@@ -116,10 +116,11 @@ public:
   TemplatePools(const TemplatePools&) = delete;
   TemplatePools& operator=(const TemplatePools&) = delete;
 
-  /// Pools `prefab` with one free instance, built off-line; true when it is
-  /// pooled (already, or now). False, with `why`, for a template that cannot
-  /// be pooled (a component type that is not Recyclable) or does not build.
-  bool Warm(const PrefabRef& prefab, std::string* why = nullptr);
+  /// Pools `prefab` with at least `instances` instances kept (built off-line
+  /// now, as many as are missing); true when it is pooled. False, with `why`,
+  /// for a template that cannot be pooled (a component type that is not
+  /// Recyclable) or does not build.
+  bool Warm(const PrefabRef& prefab, int instances = 1, std::string* why = nullptr);
   /// True when `prefab` is pooled.
   bool Pooled(const Prefab* prefab) const { return Find(prefab) != nullptr; }
   /// A recycled (or, when none is free, newly built) instance of a pooled
