@@ -45,7 +45,7 @@ bool VisualSlingshotController::IsPointerOverUIObject() const {
   // Elements of canvases drawn below the drag line's own do not count.
   const Canvas* canvas = canvas_.get();
   int floor = canvas ? canvas->sortingOrder : std::numeric_limits<int>::min();
-  thread_local std::vector<RaycastResult> hits;
+  thread_local std::vector<RaycastResult> hits = EventSystem::RaycastBuffer();
   EventSystem::RaycastAll(Vector2(Input::mousePosition()), hits);
   for (const RaycastResult& hit : hits)
     if (hit.sortingOrder >= floor) return true;

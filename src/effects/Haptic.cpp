@@ -1,14 +1,30 @@
 #include "effects/Haptic.h"
 
 #include <string>
+#include <vector>
 
 #include "effects/LogManager.h"
 #include "platform/core/Log.h"
 
 namespace wf {
 
+namespace {
+// "Haptic start:<preset>", made once per preset: a haptic played in flight
+// builds no text.
+const std::string& StartMessage(HapticPresetType type) {
+  static const std::vector<std::string> messages = [] {
+    std::vector<std::string> all;
+    for (const char* name : EnumNames<HapticPresetType>::names) all.push_back(std::string("Haptic start:") + name);
+    return all;
+  }();
+  static const std::string none = std::string("Haptic start:") + ToString(HapticPresetType::None);
+  auto i = static_cast<size_t>(type);
+  return i < messages.size() ? messages[i] : none;
+}
+}  // namespace
+
 void Haptic::Execute() {
-  LogManager::Log([&] { Debug::Log(std::string("Haptic start:") + ToString(_type)); });
+  LogManager::Log([&] { Debug::Log(StartMessage(_type)); });
   Haptics::PlayPreset(_type, /*vibrateFallback=*/false, /*controllerRumble=*/false);
 }
 

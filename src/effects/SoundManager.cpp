@@ -111,6 +111,9 @@ void SoundManager::FollowScene() {
   S().followed = path;
   S().followedAny = true;
   Audio::PlayMusic(MusicFor(path));
+  // Every effect decoded ahead, so that none is read from disk in play.
+  for (Sfx sfx : kAllSfx) Audio::LoadEffect(Name(sfx));
+  for (const char* star : {"star-1", "star-2", "star-3"}) Audio::LoadEffect(star);
 }
 
 void SoundManager::Reset() {

@@ -32,6 +32,7 @@ struct State {
   // paths built again, which allocates).
   std::vector<std::pair<std::string, std::string>> found;
   std::string foundFolder, foundRoot;
+  std::vector<std::string> loadAhead;  // effects decoded when a device opens
   // The sound library opening on a thread of its own (see Audio::Pump).
   std::thread opening;
   std::atomic<bool> opened{false};
@@ -58,8 +59,8 @@ public:
   const char* name() const override { return "starting"; }
 };
 
-// The file of `name`, reporting a missing one once per name.
-const std::string& Resolve(const std::string& name) {
+// The file of `name`, reporting a missing one once per name (unless told not to).
+const std::string& Resolve(const std::string& name, bool report = true) {
   State& s = S();
   Runtime* rt = Runtime::Current();
   static const std::string kNone;
@@ -73,7 +74,7 @@ const std::string& Resolve(const std::string& name) {
     if (n == name) return file;
   std::string file = Audio::FileOf(name);
   if (file.empty()) {
-    if (s.reported.insert(name).second)
+    if (report && s.reported.insert(name).second)
       Debug::LogWarning("Audio: no sound file for \"" + name + "\" (.ogg or .wav) in " +
                         (s.folder.empty() ? std::string("Assets/Audio") : s.folder));
     return kNone;
@@ -148,6 +149,8 @@ void Audio::Initialize() {
     Debug::Log("Audio: " + error + "; the game is silent");
     b = std::make_shared<SilentAudio>();
   }
+  for (const std::string& name : S().loadAhead)
+    if (const std::string& file = Resolve(name, false); !file.empty()) b->LoadEffect(name, file);
 }
 
 void Audio::Shutdown() {
@@ -189,6 +192,15 @@ void Audio::PlayEffect(const std::string& name, float volume) {
   if (!S().soundOn) return;
   float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   backend().PlayEffect(name, Resolve(name), v);
+}
+
+void Audio::LoadEffect(const std::string& name) {
+  State& s = S();
+  if (std::find(s.loadAhead.begin(), s.loadAhead.end(), name) != s.loadAhead.end()) return;
+  s.loadAhead.push_back(name);
+  // Not now while nothing is open or the library is still opening: Initialize does it.
+  if (!s.backend || s.starting) return;
+  if (const std::string& file = Resolve(name, false); !file.empty()) s.backend->LoadEffect(name, file);
 }
 
 void Audio::PlayMusic(const std::string& name, float fadeSeconds) {

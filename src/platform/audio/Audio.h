@@ -46,6 +46,12 @@ public:
   /// fades out first).
   virtual void PlayMusic(const std::string& name, const std::string& file, float fadeSeconds) = 0;
   virtual void StopMusic(float fadeSeconds) = 0;
+  /// Decodes an effect now, so that its first play does not (in the middle of
+  /// a level); a backend that keeps nothing ignores it.
+  virtual void LoadEffect(const std::string& name, const std::string& file) {
+    (void)name;
+    (void)file;
+  }
   /// Short name for logs ("mixer", "sdl-mixer" in the browser, "silent",
   /// "recording").
   virtual const char* name() const = 0;
@@ -113,6 +119,10 @@ public:
   /// Plays an effect once at `volume` (0..1, clamped). Nothing while sound is
   /// off. A name without a file is reported once and otherwise ignored.
   static void PlayEffect(const std::string& name, float volume = 1.0f);
+  /// Has the effect decoded ahead of its first play: now when the device is
+  /// open, else as soon as it opens (and again after a Shutdown). A name
+  /// without a file is left to PlayEffect to report.
+  static void LoadEffect(const std::string& name);
   /// Makes `name` the looping track, fading over `fadeSeconds`. Asking for
   /// the track already wanted changes nothing (a level restart keeps its
   /// music going). While music is off the track is only remembered.

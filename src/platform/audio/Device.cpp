@@ -164,6 +164,7 @@ public:
 
   bool Open(std::string& error);
   void PlayEffect(const std::string& name, const std::string& file, float volume) override;
+  void LoadEffect(const std::string& name, const std::string& file) override { Effect(name, file); }
   void PlayMusic(const std::string& name, const std::string& file, float fadeSeconds) override;
   void StopMusic(float fadeSeconds) override;
   const char* name() const override { return "mixer"; }
@@ -176,6 +177,8 @@ private:
   bool ownsSubsystem_ = false;
   std::unique_ptr<Mixer> mixer_;
   std::map<std::string, std::unique_ptr<Sound>> sounds_;  // null: the file did not decode
+  // The decoded effect of `name`, decoded now if it was not yet; null when it does not decode.
+  const Sound* Effect(const std::string& name, const std::string& file);
   std::set<std::string> broken_;                          // music files reported once
   SDL_sem* wake_ = nullptr;
   std::atomic<bool> quit_{false};
@@ -243,8 +246,7 @@ void DeviceAudio::FeedLoop() {
   }
 }
 
-void DeviceAudio::PlayEffect(const std::string& name, const std::string& file, float volume) {
-  if (!mixer_ || file.empty()) return;
+const Sound* DeviceAudio::Effect(const std::string& name, const std::string& file) {
   auto it = sounds_.find(name);
   if (it == sounds_.end()) {
     std::string error;
@@ -252,7 +254,12 @@ void DeviceAudio::PlayEffect(const std::string& name, const std::string& file, f
     if (!sound) Debug::LogWarning("Audio: " + file + ": cannot be decoded (" + error + ")");
     it = sounds_.emplace(name, std::move(sound)).first;
   }
-  if (it->second) mixer_->Play(it->second.get(), volume);
+  return it->second.get();
+}
+
+void DeviceAudio::PlayEffect(const std::string& name, const std::string& file, float volume) {
+  if (!mixer_ || file.empty()) return;
+  if (const Sound* sound = Effect(name, file)) mixer_->Play(sound, volume);
 }
 
 void DeviceAudio::PlayMusic(const std::string&, const std::string& file, float fadeSeconds) {

@@ -25,8 +25,23 @@ bool& Enabled() {
 }
 
 // With haptics switched off nothing reaches the backend (nor opens a device).
-void Send(HapticPattern p) {
+void Send(const HapticPattern& p) {
   if (Enabled()) Haptics::backend().Play(p);
+}
+
+// The pattern being sent, kept from call to call: its steps are refilled in
+// place, so a haptic played in a frame allocates nothing once the longest
+// pattern has been sent. (Haptics are played on the game thread.)
+HapticPattern& Scratch(HapticPattern::Kind kind, HapticPresetType preset) {
+  static HapticPattern p = [] {
+    HapticPattern made;
+    made.steps.reserve(8);  // the longest preset has 7
+    return made;
+  }();
+  p.kind = kind;
+  p.preset = preset;
+  p.steps.clear();
+  return p;
 }
 
 }  // namespace
@@ -113,34 +128,29 @@ void Haptics::PlayPreset(HapticPresetType type, bool vibrateFallback, bool contr
   // phones here have haptics or nothing, and no controller is read.
   (void)vibrateFallback;
   (void)controllerRumble;
-  HapticPattern p;
-  p.kind = HapticPattern::Kind::Preset;
-  p.preset = type;
-  p.steps = PresetSteps(type);
-  Send(std::move(p));
+  const std::vector<HapticStep>& steps = PresetSteps(type);
+  HapticPattern& p = Scratch(HapticPattern::Kind::Preset, type);
+  p.steps.assign(steps.begin(), steps.end());
+  Send(p);
 }
 
 void Haptics::PlayTransient(float intensity, float sharpness) {
-  HapticPattern p;
-  p.kind = HapticPattern::Kind::Transient;
-  p.steps = {{Unit(intensity), Unit(sharpness), kTransientSeconds}};
-  Send(std::move(p));
+  HapticPattern& p = Scratch(HapticPattern::Kind::Transient, HapticPattern().preset);
+  p.steps.push_back({Unit(intensity), Unit(sharpness), kTransientSeconds});
+  Send(p);
 }
 
 void Haptics::PlayContinuous(float intensity, float sharpness, float duration, HapticPresetType fallback) {
-  HapticPattern p;
-  p.kind = HapticPattern::Kind::Continuous;
-  p.preset = fallback;
+  HapticPattern& p = Scratch(HapticPattern::Kind::Continuous, fallback);
   float d = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
-  p.steps = {{Unit(intensity), Unit(sharpness), d}};
-  Send(std::move(p));
+  p.steps.push_back({Unit(intensity), Unit(sharpness), d});
+  Send(p);
 }
 
 void Haptics::Vibrate() {
-  HapticPattern p;
-  p.kind = HapticPattern::Kind::Vibration;
-  p.steps = {{1, 0.5f, kVibrationSeconds}};
-  Send(std::move(p));
+  HapticPattern& p = Scratch(HapticPattern::Kind::Vibration, HapticPattern().preset);
+  p.steps.push_back({1, 0.5f, kVibrationSeconds});
+  Send(p);
 }
 
 // ---- SDL rumble ---------------------------------------------------------------------

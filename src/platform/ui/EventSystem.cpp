@@ -94,6 +94,12 @@ Vector3 EventSystem::ScreenToCanvas(const Canvas& canvas, Vector2 screen) {
   return {screen.x, screen.y, 0};
 }
 
+std::vector<RaycastResult> EventSystem::RaycastBuffer() {
+  std::vector<RaycastResult> hits;
+  hits.reserve(32);
+  return hits;
+}
+
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> hits;
   RaycastAll(screenPoint, hits);
@@ -105,12 +111,18 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hi
   thread_local std::vector<Canvas*> canvases;
   CanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
-    Vector3 world = ScreenToCanvas(*canvas, screenPoint);
-    VisitGraphics(*canvas, [&](Graphic& g, int depth) {
+    // What the visit needs, reached through one pointer: a callback that
+    // small lives inside the std::function, with no allocation.
+    struct Visit {
+      Vector3 world;
+      Canvas* canvas;
+      std::vector<RaycastResult>* hits;
+    } v{ScreenToCanvas(*canvas, screenPoint), canvas, &hits};
+    VisitGraphics(*canvas, [p = &v](Graphic& g, int depth) {
       if (!g.raycastTarget) return;
-      if (!g.HitTest(Vector2(g.transform().InverseTransformPoint(world)))) return;
-      if (!CanvasGroup::AllowsRaycasts(g.gameObject()) || !InsideMasks(g, *canvas, world)) return;
-      hits.push_back({&g.gameObject(), &g, canvas, canvas->sortingOrder, depth});
+      if (!g.HitTest(Vector2(g.transform().InverseTransformPoint(p->world)))) return;
+      if (!CanvasGroup::AllowsRaycasts(g.gameObject()) || !InsideMasks(g, *p->canvas, p->world)) return;
+      p->hits->push_back({&g.gameObject(), &g, p->canvas, p->canvas->sortingOrder, depth});
     });
   }
   // Canvases were visited lowest first and graphics in draw order: reversing
@@ -128,7 +140,7 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hi
 }
 
 bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {
-  thread_local std::vector<RaycastResult> hits;
+  thread_local std::vector<RaycastResult> hits = RaycastBuffer();
   RaycastAll(screenPoint, hits);
   return !hits.empty();
 }
@@ -156,7 +168,7 @@ void EventSystem::ProcessFrame(Canvas& caller) {
   InputState& in = rt->input();
   Vector2 pos = in.mousePosition();
   auto topmost = [&]() -> GameObject* {
-    thread_local std::vector<RaycastResult> hits;
+    thread_local std::vector<RaycastResult> hits = RaycastBuffer();
     RaycastAll(pos, hits);
     return hits.empty() ? nullptr : hits.front().gameObject;
   };

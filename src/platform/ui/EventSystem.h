@@ -62,6 +62,8 @@ public:
   static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
   /// The same into `hits` (emptied first), for a caller that keeps its list.
   static void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hits);
+  /// An empty list with room for the hits of a crowded point, to keep.
+  static std::vector<RaycastResult> RaycastBuffer();
   /// True when RaycastAll finds anything at the point.
   static bool IsPointerOverUI(Vector2 screenPoint);
 
