@@ -1,9 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
@@ -18,12 +22,74 @@ namespace {
 constexpr int kMaxTemplateDepth = SceneLimits::kMaxTemplateDepth;
 
 bool ReadFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  text.clear();
+  char buf[16384];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Files parsed before in this process, by their full path, with what parsing
+// gave. The game's own files do not change while it runs, so going back to a
+// level (or trying it again) and placing a template in another world skip the
+// parsing. A file that did change (a test or a tool writing scene files) has
+// another text: it is told by its length and a hash of its bytes, and parsed
+// anew. Only files that parsed are kept, so every error is the parser's own.
+template <class Value> class ParsedFiles {
+public:
+  explicit ParsedFiles(size_t capacity) : capacity_(capacity) {}
+
+  Value Find(const std::string& file, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    auto it = byFile_.find(file);
+    if (it == byFile_.end()) return nullptr;
+    if (it->second->size != text.size() || it->second->hash != Hash(text)) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);  // the most recent first
+    return it->second->value;
+  }
+
+  void Keep(const std::string& file, const std::string& text, Value value) {
+    std::lock_guard lock(mutex_);
+    if (auto it = byFile_.find(file); it != byFile_.end()) {
+      order_.erase(it->second);
+      byFile_.erase(it);
+    }
+    order_.push_front({file, text.size(), Hash(text), std::move(value)});
+    byFile_[file] = order_.begin();
+    while (order_.size() > capacity_) {
+      byFile_.erase(order_.back().file);
+      order_.pop_back();
+    }
+  }
+
+private:
+  struct Entry {
+    std::string file;
+    size_t size;
+    size_t hash;
+    Value value;
+  };
+  static size_t Hash(const std::string& text) { return std::hash<std::string_view>{}(text); }
+
+  std::mutex mutex_;
+  size_t capacity_;
+  std::list<Entry> order_;
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> byFile_;
+};
+
+// A few scenes (the levels next to one another, the menus); templates are
+// few and every world keeps the ones it used anyway.
+ParsedFiles<std::shared_ptr<const Json>>& ParsedScenes() {
+  static ParsedFiles<std::shared_ptr<const Json>> files(6);
+  return files;
+}
+ParsedFiles<PrefabRef>& ParsedTemplates() {
+  static ParsedFiles<PrefabRef> files(256);
+  return files;
 }
 
 // Where the parser is in a file: one frame per open list or object, so that an
@@ -472,6 +538,12 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
   result = {};
   Json doc;
   if (!ParseJson(text, file, doc, error)) return false;
+  return BuildSceneFromDocument(doc, file, result, error);
+}
+
+bool SceneLoader::BuildSceneFromDocument(const Json& doc, const std::string& file, LoadedScene& result,
+                                         std::string& error) {
+  result = {};
   Builder b(*this, file);
   if (!doc.is_object()) {
     error = file + ": a scene file must be a JSON object with \"objects\"";
@@ -523,22 +595,36 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
 }
 
 bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::string& error) {
+  out = {};
+  const std::string full = runtime_.FilePath(path);
   std::string text;
-  if (!ReadFile(runtime_.FilePath(path), text)) {
+  if (!ReadFile(full, text)) {
     error = path + ": cannot read the scene file";
     return false;
   }
-  return BuildSceneFromText(text, path, out, error);
+  std::shared_ptr<const Json> doc = ParsedScenes().Find(full, text);
+  if (!doc) {
+    auto parsed = std::make_shared<Json>();
+    if (!ParseJson(text, path, *parsed, error)) return false;
+    ParsedScenes().Keep(full, text, parsed);
+    doc = std::move(parsed);
+  }
+  return BuildSceneFromDocument(*doc, path, out, error);
 }
 
 PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   std::string path = ref;
   if (!(path.rfind("Assets/", 0) == 0 && path.ends_with(".json"))) path = "Assets/" + ref + ".json";
   if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
+  const std::string full = runtime_.FilePath(path);
   std::string text;
-  if (!ReadFile(runtime_.FilePath(path), text)) {
+  if (!ReadFile(full, text)) {
     error = path + ": template file not found (referenced as '" + ref + "')";
     return nullptr;
+  }
+  if (PrefabRef kept = ParsedTemplates().Find(full, text); kept && kept->path == path) {
+    prefabs_[path] = kept;
+    return kept;
   }
   auto p = std::make_shared<Prefab>();
   p->path = path;
@@ -548,6 +634,7 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
     return nullptr;
   }
   prefabs_[path] = p;
+  ParsedTemplates().Keep(full, text, p);
   return p;
 }
 
