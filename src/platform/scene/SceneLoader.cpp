@@ -217,9 +217,26 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out, std:
   return false;
 }
 
+// The keys an object may have; a placed template may also have these two.
+bool IsObjectKey(std::string_view k) {
+  switch (k.size()) {
+    case 2: return k == "id";
+    case 3: return k == "tag";
+    case 4: return k == "name";
+    case 5: return k == "scale";
+    case 6: return k == "active";
+    case 7: return k == "comment";
+    case 8: return k == "position" || k == "rotation" || k == "children";
+    case 10: return k == "components";
+    default: return false;
+  }
+}
+bool IsPlacementKey(std::string_view k) { return IsObjectKey(k) || k == "prefab" || k == "overrides"; }
+
 struct Namespace {
-  std::map<std::string, GameObject*> byPath;
-  std::map<std::string, GameObject*> byId;
+  // The first object registered under a path or id keeps it.
+  std::unordered_map<std::string, GameObject*> byPath;
+  std::unordered_map<std::string, GameObject*> byId;
   GameObject* Find(const std::string& p) const {
     if (auto it = byId.find(p); it != byId.end()) return it->second;
     if (auto it = byPath.find(p); it != byPath.end()) return it->second;
@@ -287,12 +304,9 @@ public:
     if (j.contains("prefab")) {
       go = Place(j, parent, path, depth, where, level);
     } else {
-      for (auto& [key, v] : j.items()) {
-        static const char* known[] = {"name",     "tag",   "active",     "id",       "position",
-                                      "rotation", "scale", "components", "children", "comment"};
-        if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
-            std::end(known)) {
-          ctx.field = key;
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!IsObjectKey(it.key())) {
+          ctx.field = it.key();
           ctx.Fail(
               "unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or "
               "prefab)");
@@ -403,10 +417,12 @@ private:
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& cj = (*it)[i];
       ctx.component.clear();
-      ctx.field = "components[" + std::to_string(i) + "]";
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      auto t = cj.is_object() ? cj.find("type") : cj.end();
+      if (!cj.is_object() || t == cj.end() || !t->is_string()) {
+        ctx.field = "components[" + std::to_string(i) + "]";
         return ctx.Fail("a component needs a \"type\" text");
-      std::string type = cj["type"].get<std::string>();
+      }
+      const std::string& type = t->get_ref<const std::string&>();
       ctx.component = type;
       ctx.field.clear();
       const TypeInfo* info = ComponentRegistry::Global().Find(type);
@@ -422,7 +438,9 @@ private:
   }
 
   bool ApplyFields(const Json& fields, Component& c, const TypeInfo& info, bool skipType) {
-    for (auto& [key, v] : fields.items()) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      const std::string& key = it.key();
+      const Json& v = *it;
       if (skipType && key == "type") continue;
       ctx.field = key;
       if (key == "enabled") {
@@ -446,12 +464,9 @@ private:
     ctx.field = "prefab";
     if (!j["prefab"].is_string()) return ctx.Fail("expected a template path, got " + JsonKind(j["prefab"])), nullptr;
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
-    for (auto& [key, v] : j.items()) {
-      static const char* known[] = {"name",  "tag",        "active",   "id",     "position",  "rotation",
-                                    "scale", "components", "children", "prefab", "overrides", "comment"};
-      if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
-          std::end(known)) {
-        ctx.field = key;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!IsPlacementKey(it.key())) {
+        ctx.field = it.key();
         return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
       }
     }
@@ -470,12 +485,30 @@ private:
     ctx.object = object;
     ctx.scope = scope;
     if (!root) return nullptr;
-    // The placed tree is reachable from the placing file under the placed name.
-    for (size_t i = first; i < out.size(); ++i) {
-      std::string rel;
-      for (Transform* t = &out[i]->transform(); t && t != &root->transform(); t = t->parent())
-        rel = rel.empty() ? t->gameObject().name : t->gameObject().name + "/" + rel;
-      spaces_[static_cast<size_t>(scope)]->byPath.emplace(rel.empty() ? path : path + "/" + rel, out[i].get());
+    // The placed tree is reachable from the placing file under the placed
+    // name. Parents come before their children, so each object's path is its
+    // parent's and its own name.
+    {
+      Namespace& ns = *spaces_[static_cast<size_t>(scope)];
+      std::unordered_map<const Transform*, size_t> placedAt;
+      std::vector<std::string> full(out.size() - first);
+      placedAt.reserve(full.size());
+      for (size_t i = first; i < out.size(); ++i) {
+        const Transform& t = out[i]->transform();
+        std::string& mine = full[i - first];
+        if (&t == &root->transform()) {
+          mine = path;
+        } else if (auto up = placedAt.find(t.parent()); up != placedAt.end()) {
+          mine = full[up->second] + "/" + t.gameObject().name;
+        } else {
+          std::string rel;
+          for (const Transform* u = &t; u && u != &root->transform(); u = u->parent())
+            rel = rel.empty() ? u->gameObject().name : u->gameObject().name + "/" + rel;
+          mine = rel.empty() ? path : path + "/" + rel;
+        }
+        placedAt.emplace(&t, i - first);
+        ns.byPath.emplace(mine, out[i].get());
+      }
     }
     if (auto it = j.find("overrides"); it != j.end()) {
       ctx.field = "overrides";
