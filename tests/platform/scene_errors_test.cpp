@@ -150,11 +150,11 @@ TEST(SceneErrors, AFileWrittenAgainIsReadAsItIsNow) {
   HeadlessHost::Options o;
   o.contentRoot = root.string();
   struct Step {
-    const char* scene;     // written before the load ("" keeps it)
-    const char* boom;      // the template, likewise
-    bool newWorld;         // load in a new host rather than the last one
-    const char* found;     // an object the load must give ("" when it fails)
-    const char* error;     // the load's error otherwise
+    const char* scene;  // written before the load ("" keeps it)
+    const char* boom;   // the template, likewise
+    bool newWorld;      // load in a new host rather than the last one
+    const char* found;  // an object the load must give ("" when it fails)
+    const char* error;  // the load's error otherwise
   } const steps[] = {
       {"", R"({ "name": "Boom", "children": [ { "name": "Aaaa" } ] })", true, "Aaaa", ""},
       {"", "", false, "Aaaa", ""},
