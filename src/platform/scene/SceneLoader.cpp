@@ -510,15 +510,15 @@ private:
     PrefabRef p = loader_.LoadPrefab(ref.get_ref<const std::string&>(), err);
     if (!p) return ctx.Fail(err), nullptr;
 
-    std::string file = ctx.file, object = ctx.object;
+    std::string file = std::move(ctx.file), object = std::move(ctx.object);
     int scope = ctx.scope;
     spaces_.push_back(std::make_unique<Namespace>());
     ctx.scope = static_cast<int>(spaces_.size()) - 1;
     ctx.file = p->path;
     size_t first = out.size();
     GameObject* root = Build(p->root, parent, "", depth + 1, "", 0, level);
-    ctx.file = file;
-    ctx.object = object;
+    ctx.file = std::move(file);
+    ctx.object = std::move(object);
     ctx.scope = scope;
     if (!root) return nullptr;
     // The placed tree is reachable from the placing file under the placed
@@ -527,15 +527,15 @@ private:
     {
       Namespace& ns = *spaces_[static_cast<size_t>(scope)];
       std::unordered_map<const Transform*, size_t> placedAt;
-      std::vector<std::string> full(out.size() - first);
+      std::vector<const std::string*> full(out.size() - first);  // the path each object is registered under
       placedAt.reserve(full.size());
       for (size_t i = first; i < out.size(); ++i) {
         const Transform& t = out[i]->transform();
-        std::string& mine = full[i - first];
+        std::string mine;
         if (&t == &root->transform()) {
           mine = path;
         } else if (auto up = placedAt.find(t.parent()); up != placedAt.end()) {
-          mine = full[up->second] + "/" + t.gameObject().name;
+          mine = *full[up->second] + "/" + t.gameObject().name;
         } else {
           std::string rel;
           for (const Transform* u = &t; u && u != &root->transform(); u = u->parent())
@@ -543,7 +543,8 @@ private:
           mine = rel.empty() ? path : path + "/" + rel;
         }
         placedAt.emplace(&t, i - first);
-        ns.byPath.emplace(mine, out[i].get());
+        // A path taken before keeps its object, and its key is this same text.
+        full[i - first] = &ns.byPath.try_emplace(std::move(mine), out[i].get()).first->first;
       }
     }
     if (const Json* it = keys.overrides) {
