@@ -10,14 +10,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hud/VictoryScreenController.h"
-#include "progress/GameManager.h"
 #include "platform/host/Hosts.h"
+#include "progress/GameManager.h"
 
 namespace wf_bench {
 
@@ -53,6 +54,14 @@ struct LevelToLevelTimes {
   bool ok = false;
 };
 
+// With WF_LEVEL_MARKS set, a line on stderr (a write(2) call) marks the start
+// of each request, of each loading frame and the end of it, outside the timed
+// spans, to count the syscalls of each under `strace -e trace=write,fdatasync`.
+inline void Mark(const char* what) {
+  static const bool marks = std::getenv("WF_LEVEL_MARKS") != nullptr;
+  if (marks) std::fprintf(stderr, "mark %s\n", what);
+}
+
 inline LevelToLevelTimes LevelToLevel(int rounds) {
   using namespace wf;
   LevelToLevelTimes out;
@@ -75,18 +84,22 @@ inline LevelToLevelTimes LevelToLevel(int rounds) {
         std::fprintf(stderr, "level to level: %s has no victory screen\n", before.c_str());
         return out;
       }
+      Mark("request");
       const long long t0 = MonotonicNs();
       screen->StartNextLevel();
       const long long t1 = MonotonicNs();
-      host->Step(1);
+      Mark("frame");
       const long long t2 = MonotonicNs();
+      host->Step(1);
+      const long long t3 = MonotonicNs();
+      Mark("end");
       if (host->runtime().activeScene().path == before) {
         std::fprintf(stderr, "level to level: %s did not give way to the next level\n", before.c_str());
         return out;
       }
-      ms[static_cast<size_t>(n)].push_back(static_cast<double>(t2 - t0) / 1e6);
+      ms[static_cast<size_t>(n)].push_back(static_cast<double>((t1 - t0) + (t3 - t2)) / 1e6);
       requests.push_back(static_cast<double>(t1 - t0) / 1e6);
-      frames.push_back(static_cast<double>(t2 - t1) / 1e6);
+      frames.push_back(static_cast<double>(t3 - t2) / 1e6);
       host->Step(2);  // the new level's first frames, untimed
     }
   }
@@ -106,8 +119,9 @@ inline void PrintLevelToLevel(const LevelToLevelTimes& t, int rounds) {
   std::printf("\n| level to level through the victory screen's next button, median of %d (ms) | |\n|---|---|\n",
               rounds);
   for (int n = 0; n < 3; ++n) std::printf("| Intro/%d to Intro/%d | %.2f |\n", n + 1, n + 2, t.perStep[n]);
-  std::printf("| all three | %.2f |\n| of which the request (the save) | %.2f |\n| of which the frame that loads | %.2f |\n",
-              t.all, t.request, t.frame);
+  std::printf(
+      "| all three | %.2f |\n| of which the request (the save) | %.2f |\n| of which the frame that loads | %.2f |\n",
+      t.all, t.request, t.frame);
   std::fflush(stdout);
 }
 
