@@ -135,5 +135,58 @@ TEST(SceneErrors, ASceneAskedForAtTheEndOfTheFrameOpensOrFailsAsALoadAtOnce) {
   fs::remove_all(root);
 }
 
+// Files parsed once are kept for the process; a file written again while the
+// game runs (same path, even the same length) is seen as it is now by the next
+// load, in the same world or a new one, and a broken one fails with the same
+// error every time.
+TEST(SceneErrors, AFileWrittenAgainIsReadAsItIsNow) {
+  RegisterTestTypes();
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("wf-rewritten-" + std::to_string(getpid()));
+  fs::create_directories(root / "Assets/Scenes");
+  fs::create_directories(root / "Assets/Prefabs");
+  auto write = [&](const std::string& file, const std::string& text) { std::ofstream(root / file) << text; };
+  write("Assets/Scenes/Level.json", R"({ "objects": [ { "name": "Boom", "prefab": "Prefabs/Boom" } ] })");
+  HeadlessHost::Options o;
+  o.contentRoot = root.string();
+  struct Step {
+    const char* scene;  // written before the load ("" keeps it)
+    const char* boom;   // the template, likewise
+    bool newWorld;      // load in a new host rather than the last one
+    const char* found;  // an object the load must give ("" when it fails)
+    const char* error;  // the load's error otherwise
+  } const steps[] = {
+      {"", R"({ "name": "Boom", "children": [ { "name": "Aaaa" } ] })", true, "Aaaa", ""},
+      {"", "", false, "Aaaa", ""},
+      // The same length, another child: a new world sees the new template.
+      {"", R"({ "name": "Boom", "children": [ { "name": "Bbbb" } ] })", true, "Bbbb", ""},
+      {R"({ "objects": [ { "name": "Cccc" } ] })", "", false, "Cccc", ""},
+      {R"({ "objects": [ { "name": "Dddd" } ] })", "", false, "Dddd", ""},
+      {R"({ "objects": [ { "name": "Dddd" )", "", false, "", "not valid JSON"},
+      {"", "", true, "", "not valid JSON"},
+      {R"({ "objects": [ { "name": "Eeee", "components": [ { "type": "Nope" } ] } ] })", "", false, "",
+       "object 'Eeee', component 'Nope': unknown component type 'Nope'"},
+      {"", "", true, "", "object 'Eeee', component 'Nope': unknown component type 'Nope'"},
+  };
+  std::unique_ptr<HeadlessHost> host;
+  for (const Step& s : steps) {
+    if (*s.scene) write("Assets/Scenes/Level.json", s.scene);
+    if (*s.boom) write("Assets/Prefabs/Boom.json", s.boom);
+    if (s.newWorld || !host) host = std::make_unique<HeadlessHost>(o);
+    std::string err;
+    bool loaded = host->runtime().LoadSceneNow("Level", &err);
+    if (*s.found) {
+      EXPECT_TRUE(loaded) << s.found << ": " << err;
+      EXPECT_NE(host->runtime().Find(s.found), nullptr) << s.found;
+    } else {
+      EXPECT_FALSE(loaded) << s.error;
+      EXPECT_EQ(err.rfind("Assets/Scenes/Level.json:", 0), 0u) << err;
+      EXPECT_NE(err.find(s.error), std::string::npos) << err << " lacks " << s.error;
+    }
+  }
+  host.reset();
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace wf::test

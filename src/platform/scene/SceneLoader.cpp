@@ -1,9 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
@@ -18,12 +22,74 @@ namespace {
 constexpr int kMaxTemplateDepth = SceneLimits::kMaxTemplateDepth;
 
 bool ReadFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  text.clear();
+  char buf[16384];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Files parsed before in this process, by their full path, with what parsing
+// gave. The game's own files do not change while it runs, so going back to a
+// level (or trying it again) and placing a template in another world skip the
+// parsing. A file that did change (a test or a tool writing scene files) has
+// another text: it is told by its length and a hash of its bytes, and parsed
+// anew. Only files that parsed are kept, so every error is the parser's own.
+template <class Value> class ParsedFiles {
+public:
+  explicit ParsedFiles(size_t capacity) : capacity_(capacity) {}
+
+  Value Find(const std::string& file, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    auto it = byFile_.find(file);
+    if (it == byFile_.end()) return nullptr;
+    if (it->second->size != text.size() || it->second->hash != Hash(text)) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);  // the most recent first
+    return it->second->value;
+  }
+
+  void Keep(const std::string& file, const std::string& text, Value value) {
+    std::lock_guard lock(mutex_);
+    if (auto it = byFile_.find(file); it != byFile_.end()) {
+      order_.erase(it->second);
+      byFile_.erase(it);
+    }
+    order_.push_front({file, text.size(), Hash(text), std::move(value)});
+    byFile_[file] = order_.begin();
+    while (order_.size() > capacity_) {
+      byFile_.erase(order_.back().file);
+      order_.pop_back();
+    }
+  }
+
+private:
+  struct Entry {
+    std::string file;
+    size_t size;
+    size_t hash;
+    Value value;
+  };
+  static size_t Hash(const std::string& text) { return std::hash<std::string_view>{}(text); }
+
+  std::mutex mutex_;
+  size_t capacity_;
+  std::list<Entry> order_;
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> byFile_;
+};
+
+// A few scenes (the levels next to one another, the menus); templates are
+// few and every world keeps the ones it used anyway.
+ParsedFiles<std::shared_ptr<const Json>>& ParsedScenes() {
+  static ParsedFiles<std::shared_ptr<const Json>> files(6);
+  return files;
+}
+ParsedFiles<PrefabRef>& ParsedTemplates() {
+  static ParsedFiles<PrefabRef> files(256);
+  return files;
 }
 
 // Where the parser is in a file: one frame per open list or object, so that an
@@ -151,9 +217,26 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out, std:
   return false;
 }
 
+// The keys an object may have; a placed template may also have these two.
+bool IsObjectKey(std::string_view k) {
+  switch (k.size()) {
+    case 2: return k == "id";
+    case 3: return k == "tag";
+    case 4: return k == "name";
+    case 5: return k == "scale";
+    case 6: return k == "active";
+    case 7: return k == "comment";
+    case 8: return k == "position" || k == "rotation" || k == "children";
+    case 10: return k == "components";
+    default: return false;
+  }
+}
+bool IsPlacementKey(std::string_view k) { return IsObjectKey(k) || k == "prefab" || k == "overrides"; }
+
 struct Namespace {
-  std::map<std::string, GameObject*> byPath;
-  std::map<std::string, GameObject*> byId;
+  // The first object registered under a path or id keeps it.
+  std::unordered_map<std::string, GameObject*> byPath;
+  std::unordered_map<std::string, GameObject*> byId;
   GameObject* Find(const std::string& p) const {
     if (auto it = byId.find(p); it != byId.end()) return it->second;
     if (auto it = byPath.find(p); it != byPath.end()) return it->second;
@@ -221,12 +304,9 @@ public:
     if (j.contains("prefab")) {
       go = Place(j, parent, path, depth, where, level);
     } else {
-      for (auto& [key, v] : j.items()) {
-        static const char* known[] = {"name",     "tag",   "active",     "id",       "position",
-                                      "rotation", "scale", "components", "children", "comment"};
-        if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
-            std::end(known)) {
-          ctx.field = key;
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!IsObjectKey(it.key())) {
+          ctx.field = it.key();
           ctx.Fail(
               "unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or "
               "prefab)");
@@ -337,10 +417,12 @@ private:
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& cj = (*it)[i];
       ctx.component.clear();
-      ctx.field = "components[" + std::to_string(i) + "]";
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      auto t = cj.is_object() ? cj.find("type") : cj.end();
+      if (!cj.is_object() || t == cj.end() || !t->is_string()) {
+        ctx.field = "components[" + std::to_string(i) + "]";
         return ctx.Fail("a component needs a \"type\" text");
-      std::string type = cj["type"].get<std::string>();
+      }
+      const std::string& type = t->get_ref<const std::string&>();
       ctx.component = type;
       ctx.field.clear();
       const TypeInfo* info = ComponentRegistry::Global().Find(type);
@@ -356,7 +438,9 @@ private:
   }
 
   bool ApplyFields(const Json& fields, Component& c, const TypeInfo& info, bool skipType) {
-    for (auto& [key, v] : fields.items()) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      const std::string& key = it.key();
+      const Json& v = *it;
       if (skipType && key == "type") continue;
       ctx.field = key;
       if (key == "enabled") {
@@ -380,12 +464,9 @@ private:
     ctx.field = "prefab";
     if (!j["prefab"].is_string()) return ctx.Fail("expected a template path, got " + JsonKind(j["prefab"])), nullptr;
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
-    for (auto& [key, v] : j.items()) {
-      static const char* known[] = {"name",  "tag",        "active",   "id",     "position",  "rotation",
-                                    "scale", "components", "children", "prefab", "overrides", "comment"};
-      if (std::find_if(std::begin(known), std::end(known), [&name = key](const char* k) { return name == k; }) ==
-          std::end(known)) {
-        ctx.field = key;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!IsPlacementKey(it.key())) {
+        ctx.field = it.key();
         return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
       }
     }
@@ -404,12 +485,30 @@ private:
     ctx.object = object;
     ctx.scope = scope;
     if (!root) return nullptr;
-    // The placed tree is reachable from the placing file under the placed name.
-    for (size_t i = first; i < out.size(); ++i) {
-      std::string rel;
-      for (Transform* t = &out[i]->transform(); t && t != &root->transform(); t = t->parent())
-        rel = rel.empty() ? t->gameObject().name : t->gameObject().name + "/" + rel;
-      spaces_[static_cast<size_t>(scope)]->byPath.emplace(rel.empty() ? path : path + "/" + rel, out[i].get());
+    // The placed tree is reachable from the placing file under the placed
+    // name. Parents come before their children, so each object's path is its
+    // parent's and its own name.
+    {
+      Namespace& ns = *spaces_[static_cast<size_t>(scope)];
+      std::unordered_map<const Transform*, size_t> placedAt;
+      std::vector<std::string> full(out.size() - first);
+      placedAt.reserve(full.size());
+      for (size_t i = first; i < out.size(); ++i) {
+        const Transform& t = out[i]->transform();
+        std::string& mine = full[i - first];
+        if (&t == &root->transform()) {
+          mine = path;
+        } else if (auto up = placedAt.find(t.parent()); up != placedAt.end()) {
+          mine = full[up->second] + "/" + t.gameObject().name;
+        } else {
+          std::string rel;
+          for (const Transform* u = &t; u && u != &root->transform(); u = u->parent())
+            rel = rel.empty() ? u->gameObject().name : u->gameObject().name + "/" + rel;
+          mine = rel.empty() ? path : path + "/" + rel;
+        }
+        placedAt.emplace(&t, i - first);
+        ns.byPath.emplace(mine, out[i].get());
+      }
     }
     if (auto it = j.find("overrides"); it != j.end()) {
       ctx.field = "overrides";
@@ -472,6 +571,12 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
   result = {};
   Json doc;
   if (!ParseJson(text, file, doc, error)) return false;
+  return BuildSceneFromDocument(doc, file, result, error);
+}
+
+bool SceneLoader::BuildSceneFromDocument(const Json& doc, const std::string& file, LoadedScene& result,
+                                         std::string& error) {
+  result = {};
   Builder b(*this, file);
   if (!doc.is_object()) {
     error = file + ": a scene file must be a JSON object with \"objects\"";
@@ -523,22 +628,36 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
 }
 
 bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::string& error) {
+  out = {};
+  const std::string full = runtime_.FilePath(path);
   std::string text;
-  if (!ReadFile(runtime_.FilePath(path), text)) {
+  if (!ReadFile(full, text)) {
     error = path + ": cannot read the scene file";
     return false;
   }
-  return BuildSceneFromText(text, path, out, error);
+  std::shared_ptr<const Json> doc = ParsedScenes().Find(full, text);
+  if (!doc) {
+    auto parsed = std::make_shared<Json>();
+    if (!ParseJson(text, path, *parsed, error)) return false;
+    ParsedScenes().Keep(full, text, parsed);
+    doc = std::move(parsed);
+  }
+  return BuildSceneFromDocument(*doc, path, out, error);
 }
 
 PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
   std::string path = ref;
   if (!(path.rfind("Assets/", 0) == 0 && path.ends_with(".json"))) path = "Assets/" + ref + ".json";
   if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
+  const std::string full = runtime_.FilePath(path);
   std::string text;
-  if (!ReadFile(runtime_.FilePath(path), text)) {
+  if (!ReadFile(full, text)) {
     error = path + ": template file not found (referenced as '" + ref + "')";
     return nullptr;
+  }
+  if (PrefabRef kept = ParsedTemplates().Find(full, text); kept && kept->path == path) {
+    prefabs_[path] = kept;
+    return kept;
   }
   auto p = std::make_shared<Prefab>();
   p->path = path;
@@ -548,6 +667,7 @@ PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
     return nullptr;
   }
   prefabs_[path] = p;
+  ParsedTemplates().Keep(full, text, p);
   return p;
 }
 

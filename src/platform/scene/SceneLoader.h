@@ -40,19 +40,23 @@ public:
   explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
 
   /// Builds the scene file at `path` (project path). On failure `error` holds
-  /// the one error and `out` is left empty.
+  /// the one error and `out` is left empty. A file read before in this process
+  /// whose text is the same is not parsed again.
   bool BuildScene(const std::string& path, LoadedScene& out, std::string& error);
   /// Builds a scene from JSON text; `file` names it in errors.
   bool BuildSceneFromText(const std::string& text, const std::string& file, LoadedScene& out, std::string& error);
 
   /// A template by reference: "Prefabs/Boom" (below Assets/, no extension) or
-  /// "Assets/Prefabs/Boom.json". Templates are cached for the run.
+  /// "Assets/Prefabs/Boom.json". Templates are cached for the run; one that
+  /// another world of this process parsed from the same text is shared.
   PrefabRef LoadPrefab(const std::string& ref, std::string& error);
 
   /// Builds the template's objects off-line (root first).
   bool BuildPrefab(const Prefab& prefab, std::vector<std::shared_ptr<GameObject>>& out, std::string& error);
 
 private:
+  bool BuildSceneFromDocument(const Json& doc, const std::string& file, LoadedScene& out, std::string& error);
+
   Runtime& runtime_;
   std::map<std::string, PrefabRef> prefabs_;
 };
