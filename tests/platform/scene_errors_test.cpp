@@ -40,6 +40,19 @@ TEST(SceneErrors, EachKindOfBrokenFileNamesFileObjectAndField) {
        R"({ "objects": [ { "name": "Boom", "prefab": "Prefabs/Missing" } ] })",
        {"bad.json", "'Boom'", "Prefabs/Missing"}},
       {"unknown object key", R"({ "objects": [ { "name": "Ship", "colour": "red" } ] })", {"'Ship'", "'colour'"}},
+      {"name not a text", R"({ "objects": [ { "name": 5 } ] })", {"object '[0]'", "field 'name'", "expected a text"}},
+      {"unknown key of a placement",
+       R"({ "objects": [ { "name": "Boom", "prefab": "Prefabs/Missing", "colour": "red", "overrides": [] } ] })",
+       {"'Boom'", "field 'colour'", "unknown key of a placed template"}},
+      {"overrides on a plain object",
+       R"({ "objects": [ { "name": "Ship", "overrides": [] } ] })",
+       {"'Ship'", "field 'overrides'", "unknown object key"}},
+      {"template path not a text",
+       R"({ "objects": [ { "name": "Boom", "prefab": 3 } ] })",
+       {"'Boom'", "field 'prefab'", "expected a template path"}},
+      {"bad colour digit",
+       R"({ "objects": [ { "name": "Dot", "components": [ { "type": "SpriteRenderer", "color": "#12G456" } ] } ] })",
+       {"'Dot'", "'SpriteRenderer'", "'color'", "expected a colour", "#12G456"}},
   };
   HeadlessHost host(TestContent());
   for (auto& c : cases) {
@@ -133,6 +146,36 @@ TEST(SceneErrors, ASceneAskedForAtTheEndOfTheFrameOpensOrFailsAsALoadAtOnce) {
     EXPECT_EQ(placed->transform().position(), Vector3(1, 2, 0));
   }
   fs::remove_all(root);
+}
+
+// A colour is "#RRGGBB", "#RRGGBBAA" (either case) or a name; anything else is
+// refused and leaves the value as it was.
+TEST(SceneErrors, AColourIsHexOrANameAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    Color want;
+  } const cases[] = {
+      {"#FF8000", true, {1, 128 / 255.0f, 0, 1}},
+      {"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+      {"#0a0B0c80", true, {10 / 255.0f, 11 / 255.0f, 12 / 255.0f, 128 / 255.0f}},
+      {"white", true, Color::white()},
+      {"orange", true, {1, 0.5f, 0, 1}},
+      {"#12G456", false, {}},
+      {"#12345", false, {}},
+      {"#1234567", false, {}},
+      {"#", false, {}},
+      {"FF8000", false, {}},
+      {"White", false, {}},
+      {"", false, {}},
+      {"#-12345", false, {}},
+  };
+  for (const Case& c : cases) {
+    Color got{0.25f, 0.25f, 0.25f, 0.25f};
+    EXPECT_EQ(ParseColor(c.text, got), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(got, c.want) << c.text;
+    else EXPECT_EQ(got, Color(0.25f, 0.25f, 0.25f, 0.25f)) << c.text;
+  }
 }
 
 // Files parsed once are kept for the process; a file written again while the

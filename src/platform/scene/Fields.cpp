@@ -150,6 +150,24 @@ bool FieldCodec<Vector3>::Read(const Json& j, Vector3& out, LoadContext& ctx) {
 }
 
 bool ParseColor(const std::string& s, Color& out) {
+  if (!s.empty() && s[0] == '#') {
+    if (s.size() != 7 && s.size() != 9) return false;
+    auto digit = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    int bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 1; i < s.size(); i += 2) {
+      int hi = digit(s[i]), lo = digit(s[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      bytes[i / 2] = hi * 16 + lo;
+    }
+    auto level = [](int b) { return static_cast<float>(b) / 255.0f; };
+    out = {level(bytes[0]), level(bytes[1]), level(bytes[2]), s.size() == 9 ? level(bytes[3]) : 1.0f};
+    return true;
+  }
   struct Named {
     const char* name;
     Color c;
@@ -163,13 +181,7 @@ bool ParseColor(const std::string& s, Color& out) {
       out = n.c;
       return true;
     }
-  if (s.size() != 7 && s.size() != 9) return false;
-  if (s[0] != '#') return false;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-  auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-  out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-  return true;
+  return false;
 }
 
 bool FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {

@@ -233,6 +233,41 @@ bool IsObjectKey(std::string_view k) {
 }
 bool IsPlacementKey(std::string_view k) { return IsObjectKey(k) || k == "prefab" || k == "overrides"; }
 
+// An object's keys, found in one pass over it instead of a search per key.
+struct ObjectKeys {
+  const Json *name = nullptr, *tag = nullptr, *active = nullptr, *id = nullptr, *position = nullptr,
+             *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr, *prefab = nullptr,
+             *overrides = nullptr;
+  // The first key (in the file's key order) that a plain object or a
+  // placement may not have; null when there is none.
+  const std::string* notOfObject = nullptr;
+  const std::string* notOfPlacement = nullptr;
+
+  explicit ObjectKeys(const Json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Json* v = &*it;
+      const Json** slot = nullptr;
+      switch (k.size()) {
+        case 2: slot = k == "id" ? &id : nullptr; break;
+        case 3: slot = k == "tag" ? &tag : nullptr; break;
+        case 4: slot = k == "name" ? &name : nullptr; break;
+        case 5: slot = k == "scale" ? &scale : nullptr; break;
+        case 6: slot = k == "active" ? &active : k == "prefab" ? &prefab : nullptr; break;
+        case 8:
+          slot = k == "position" ? &position : k == "rotation" ? &rotation : k == "children" ? &children : nullptr;
+          break;
+        case 9: slot = k == "overrides" ? &overrides : nullptr; break;
+        case 10: slot = k == "components" ? &components : nullptr; break;
+        default: break;
+      }
+      if (slot) *slot = v;
+      if (!notOfObject && !IsObjectKey(k)) notOfObject = &k;
+      if (!notOfPlacement && !IsPlacementKey(k)) notOfPlacement = &k;
+    }
+  }
+};
+
 struct Namespace {
   // The first object registered under a path or id keeps it.
   std::unordered_map<std::string, GameObject*> byPath;
@@ -279,20 +314,23 @@ public:
       ctx.Fail("more than " + std::to_string(SceneLimits::kMaxObjects) + " objects in one file with its templates");
       return nullptr;
     }
+    const ObjectKeys keys(j);
     std::string name = "GameObject";
     bool named = false;
     // A placed template without a name of its own keeps its root's name, and
     // the placing file reaches it by that name.
-    if (auto pf = j.find("prefab"); pf != j.end() && pf->is_string() && !j.contains("name")) {
+    if (keys.prefab && keys.prefab->is_string() && !keys.name) {
       std::string err;
-      if (PrefabRef p = loader_.LoadPrefab(pf->get<std::string>(), err); p && p->root.is_object())
+      if (PrefabRef p = loader_.LoadPrefab(keys.prefab->get_ref<const std::string&>(), err); p && p->root.is_object())
         if (auto n = p->root.find("name"); n != p->root.end() && n->is_string())
           name = n->get<std::string>(), named = true;
     }
-    if (auto it = j.find("name"); it != j.end()) {
-      ctx.object = where + "[" + std::to_string(index) + "]";
-      ctx.field = "name";
-      if (!FieldCodec<std::string>::Read(*it, name, ctx)) return nullptr;
+    if (keys.name) {
+      if (!keys.name->is_string()) {
+        ctx.object = where + "[" + std::to_string(index) + "]";
+        ctx.field = "name";
+      }
+      if (!FieldCodec<std::string>::Read(*keys.name, name, ctx)) return nullptr;
       named = true;
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -301,39 +339,37 @@ public:
     ctx.field.clear();
 
     GameObject* go = nullptr;
-    if (j.contains("prefab")) {
-      go = Place(j, parent, path, depth, where, level);
+    if (keys.prefab) {
+      go = Place(keys, parent, path, depth, where, level);
     } else {
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!IsObjectKey(it.key())) {
-          ctx.field = it.key();
-          ctx.Fail(
-              "unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or "
-              "prefab)");
-          return nullptr;
-        }
+      if (keys.notOfObject) {
+        ctx.field = *keys.notOfObject;
+        ctx.Fail(
+            "unknown object key (expected name, tag, active, id, position, rotation, scale, components, children or "
+            "prefab)");
+        return nullptr;
       }
       auto obj = std::make_shared<GameObject>(name);
       go = obj.get();
       out.push_back(obj);
       if (parent) go->transform().SetParent(parent, false);
-      if (!Components(j, *go)) return nullptr;
+      if (!Components(keys, *go)) return nullptr;
     }
     if (!go) return nullptr;
     ctx.object = where;
-    if (!Common(j, *go)) return nullptr;
+    if (!Common(keys, *go)) return nullptr;
     Register(*go, path);
-    if (auto it = j.find("id"); it != j.end()) {
+    if (keys.id) {
       ctx.field = "id";
       std::string id;
-      if (!FieldCodec<std::string>::Read(*it, id, ctx)) return nullptr;
+      if (!FieldCodec<std::string>::Read(*keys.id, id, ctx)) return nullptr;
       spaces_[static_cast<size_t>(ctx.scope)]->byId.emplace(id, go);
     }
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const Json* kids = keys.children) {
       ctx.field = "children";
-      if (!it->is_array()) return ctx.Fail("expected a list of objects, got " + JsonKind(*it)), nullptr;
-      for (size_t i = 0; i < it->size(); ++i)
-        if (!Build((*it)[i], &go->transform(), path, depth, where, i, level + 1)) return nullptr;
+      if (!kids->is_array()) return ctx.Fail("expected a list of objects, got " + JsonKind(*kids)), nullptr;
+      for (size_t i = 0; i < kids->size(); ++i)
+        if (!Build((*kids)[i], &go->transform(), path, depth, where, i, level + 1)) return nullptr;
     }
     return go;
   }
@@ -354,20 +390,20 @@ public:
 
 private:
   // name/tag/active/position/rotation/scale, for plain and placed objects alike.
-  bool Common(const Json& j, GameObject& go) {
-    if (auto it = j.find("name"); it != j.end()) go.name = it->get<std::string>();
-    if (auto it = j.find("tag"); it != j.end()) {
+  bool Common(const ObjectKeys& keys, GameObject& go) {
+    if (keys.name) go.name = keys.name->get_ref<const std::string&>();
+    if (const Json* it = keys.tag) {
       ctx.field = "tag";
       if (!FieldCodec<std::string>::Read(*it, go.tag, ctx)) return false;
     }
-    if (auto it = j.find("active"); it != j.end()) {
+    if (const Json* it = keys.active) {
       ctx.field = "active";
       bool a = true;
       if (!FieldCodec<bool>::Read(*it, a, ctx)) return false;
       go.SetActive(a);
     }
     Transform& t = go.transform();
-    if (auto it = j.find("position"); it != j.end()) {
+    if (const Json* it = keys.position) {
       ctx.field = "position";
       Vector3 p = t.localPosition();
       if (!FieldCodec<Vector3>::Read(*it, p, ctx)) return false;
@@ -376,13 +412,13 @@ private:
         return ctx.Fail("a position must lie within 1e6 of the origin, got " + JsonBrief(*it));
       t.SetLocalPosition(p);
     }
-    if (auto it = j.find("rotation"); it != j.end()) {
+    if (const Json* it = keys.rotation) {
       ctx.field = "rotation";
       float r = 0;
       if (!FieldCodec<float>::Read(*it, r, ctx)) return false;
       t.SetLocalRotation(r);
     }
-    if (auto it = j.find("scale"); it != j.end()) {
+    if (const Json* it = keys.scale) {
       ctx.field = "scale";
       Vector3 s = Vector3::one();
       if (it->is_number()) {
@@ -409,9 +445,9 @@ private:
     return true;
   }
 
-  bool Components(const Json& j, GameObject& go) {
-    auto it = j.find("components");
-    if (it == j.end()) return true;
+  bool Components(const ObjectKeys& keys, GameObject& go) {
+    const Json* it = keys.components;
+    if (!it) return true;
     ctx.field = "components";
     if (!it->is_array()) return ctx.Fail("expected a list of components, got " + JsonKind(*it));
     for (size_t i = 0; i < it->size(); ++i) {
@@ -425,7 +461,7 @@ private:
       const std::string& type = t->get_ref<const std::string&>();
       ctx.component = type;
       ctx.field.clear();
-      const TypeInfo* info = ComponentRegistry::Global().Find(type);
+      const TypeInfo* info = FindType(type);
       if (!info) return ctx.Fail("unknown component type '" + type + "'");
       std::shared_ptr<Component> c = info->create();
       c->SetTypeName(type);
@@ -441,15 +477,16 @@ private:
     for (auto it = fields.begin(); it != fields.end(); ++it) {
       const std::string& key = it.key();
       const Json& v = *it;
-      if (skipType && key == "type") continue;
+      const std::string_view k = key;
+      if (skipType && k == "type") continue;
       ctx.field = key;
-      if (key == "enabled") {
+      if (k == "enabled") {
         bool e = true;
         if (!FieldCodec<bool>::Read(v, e, ctx)) return false;
         c.SetEnabled(e);
         continue;
       }
-      if (key == "comment") continue;
+      if (k == "comment") continue;
       const FieldInfo* f = info.Field(key);
       if (!f) return ctx.Fail("unknown field of " + info.name);
       if (!f->read(c, v, ctx)) return false;
@@ -459,30 +496,29 @@ private:
   }
 
   // A placed template: build it in a scope of its own, then apply the placement.
-  GameObject* Place(const Json& j, Transform* parent, const std::string& path, int depth, const std::string& where,
-                    int level) {
+  GameObject* Place(const ObjectKeys& keys, Transform* parent, const std::string& path, int depth,
+                    const std::string& where, int level) {
     ctx.field = "prefab";
-    if (!j["prefab"].is_string()) return ctx.Fail("expected a template path, got " + JsonKind(j["prefab"])), nullptr;
+    const Json& ref = *keys.prefab;
+    if (!ref.is_string()) return ctx.Fail("expected a template path, got " + JsonKind(ref)), nullptr;
     if (depth >= kMaxTemplateDepth) return ctx.Fail("templates nest too deep (does one place itself?)"), nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (!IsPlacementKey(it.key())) {
-        ctx.field = it.key();
-        return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
-      }
+    if (keys.notOfPlacement) {
+      ctx.field = *keys.notOfPlacement;
+      return ctx.Fail("unknown key of a placed template (its own components are set through \"overrides\")"), nullptr;
     }
     std::string err;
-    PrefabRef p = loader_.LoadPrefab(j["prefab"].get<std::string>(), err);
+    PrefabRef p = loader_.LoadPrefab(ref.get_ref<const std::string&>(), err);
     if (!p) return ctx.Fail(err), nullptr;
 
-    std::string file = ctx.file, object = ctx.object;
+    std::string file = std::move(ctx.file), object = std::move(ctx.object);
     int scope = ctx.scope;
     spaces_.push_back(std::make_unique<Namespace>());
     ctx.scope = static_cast<int>(spaces_.size()) - 1;
     ctx.file = p->path;
     size_t first = out.size();
     GameObject* root = Build(p->root, parent, "", depth + 1, "", 0, level);
-    ctx.file = file;
-    ctx.object = object;
+    ctx.file = std::move(file);
+    ctx.object = std::move(object);
     ctx.scope = scope;
     if (!root) return nullptr;
     // The placed tree is reachable from the placing file under the placed
@@ -491,15 +527,15 @@ private:
     {
       Namespace& ns = *spaces_[static_cast<size_t>(scope)];
       std::unordered_map<const Transform*, size_t> placedAt;
-      std::vector<std::string> full(out.size() - first);
+      std::vector<const std::string*> full(out.size() - first);  // the path each object is registered under
       placedAt.reserve(full.size());
       for (size_t i = first; i < out.size(); ++i) {
         const Transform& t = out[i]->transform();
-        std::string& mine = full[i - first];
+        std::string mine;
         if (&t == &root->transform()) {
           mine = path;
         } else if (auto up = placedAt.find(t.parent()); up != placedAt.end()) {
-          mine = full[up->second] + "/" + t.gameObject().name;
+          mine = *full[up->second] + "/" + t.gameObject().name;
         } else {
           std::string rel;
           for (const Transform* u = &t; u && u != &root->transform(); u = u->parent())
@@ -507,10 +543,11 @@ private:
           mine = rel.empty() ? path : path + "/" + rel;
         }
         placedAt.emplace(&t, i - first);
-        ns.byPath.emplace(mine, out[i].get());
+        // A path taken before keeps its object, and its key is this same text.
+        full[i - first] = &ns.byPath.try_emplace(std::move(mine), out[i].get()).first->first;
       }
     }
-    if (auto it = j.find("overrides"); it != j.end()) {
+    if (const Json* it = keys.overrides) {
       ctx.field = "overrides";
       if (!it->is_array()) return ctx.Fail("expected a list of overrides, got " + JsonKind(*it)), nullptr;
       for (size_t i = 0; i < it->size(); ++i) {
@@ -552,8 +589,15 @@ private:
     // Extra components of this placement (an orbit for a placed star, say)
     // come after the template's own.
     ctx.object = path;
-    if (!Components(j, *root)) return nullptr;
+    if (!Components(keys, *root)) return nullptr;
     return root;
+  }
+
+  // The registry's entry of a type, remembered for the rest of the file.
+  const TypeInfo* FindType(const std::string& type) {
+    auto [at, added] = types_.try_emplace(type, nullptr);
+    if (added) at->second = ComponentRegistry::Global().Find(type);
+    return at->second;
   }
 
   void Register(GameObject& go, const std::string& path) {
@@ -562,6 +606,7 @@ private:
 
   SceneLoader& loader_;
   std::vector<std::unique_ptr<Namespace>> spaces_;
+  std::unordered_map<std::string, const TypeInfo*> types_;
 };
 
 }  // namespace
