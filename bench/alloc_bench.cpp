@@ -38,9 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelToLevel.h"
 #include "app/GameTypes.h"
-#include "hud/VictoryScreenController.h"
-#include "progress/GameManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/host/Draw.h"
 #include "platform/host/Hosts.h"
@@ -98,23 +97,11 @@ namespace {
 
 using namespace wf;
 
-long long MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using wf_bench::Median;
+using wf_bench::MonotonicNs;
 
 std::unique_ptr<HeadlessHost> Open(const std::string& scene, double frameTime) {
-  HeadlessHost::Options o;
-  o.contentRoot = WF_SOURCE_ROOT;
-  o.frameTime = frameTime;
-  auto host = std::make_unique<HeadlessHost>(o);
-  std::string err;
-  if (!host->LoadScene(scene, &err)) {
-    std::fprintf(stderr, "%s\n", err.c_str());
-    return nullptr;
-  }
-  return host;
+  return wf_bench::OpenScene(scene, frameTime);
 }
 
 // Mean allocations per call of `work` over `n` calls, after `warm` calls that
@@ -192,62 +179,7 @@ void Allocations() {
   std::fflush(stdout);
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// The victory screen's next button of Intro/N to the end of the frame that
-// opened Intro/N+1, for N = 1..3, each round; prints the medians in ms, and of
-// the two parts: the request (which saves the new current level, a durable
-// commit of the store) and the frame that loads.
-void LevelToLevel(int rounds) {
-  auto host = Open("Main", 1.0 / 60.0);
-  if (!host) return;
-  host->Step(3);  // the entry scene opens the first level
-  const LevelId first(LevelGroup::Intro, "1");
-  std::vector<std::vector<double>> ms(3);
-  std::vector<double> requests, frames;
-  for (int r = 0; r < rounds; ++r) {
-    if (!GameManager::instance()->StartLevel(first)) {
-      std::fprintf(stderr, "level to level: Intro/1 does not open\n");
-      return;
-    }
-    host->Step(3);
-    for (int n = 0; n < 3; ++n) {
-      auto* screen = FindObjectOfType<VictoryScreenController>(true);
-      const std::string before = host->runtime().activeScene().path;
-      if (!screen) {
-        std::fprintf(stderr, "level to level: %s has no victory screen\n", before.c_str());
-        return;
-      }
-      const long long t0 = MonotonicNs();
-      screen->StartNextLevel();
-      const long long t1 = MonotonicNs();
-      host->Step(1);
-      const long long t2 = MonotonicNs();
-      if (host->runtime().activeScene().path == before) {
-        std::fprintf(stderr, "level to level: %s did not give way to the next level\n", before.c_str());
-        return;
-      }
-      ms[static_cast<size_t>(n)].push_back(static_cast<double>(t2 - t0) / 1e6);
-      requests.push_back(static_cast<double>(t1 - t0) / 1e6);
-      frames.push_back(static_cast<double>(t2 - t1) / 1e6);
-      host->Step(2);  // the new level's first frames, untimed
-    }
-  }
-  std::printf("\n| level to level through the victory screen's next button, median of %d (ms) | |\n|---|---|\n",
-              rounds);
-  std::vector<double> all;
-  for (int n = 0; n < 3; ++n) {
-    std::printf("| Intro/%d to Intro/%d | %.2f |\n", n + 1, n + 2, Median(ms[static_cast<size_t>(n)]));
-    all.insert(all.end(), ms[static_cast<size_t>(n)].begin(), ms[static_cast<size_t>(n)].end());
-  }
-  std::printf("| all three | %.2f |\n| of which the request (the save) | %.2f |\n| of which the frame that loads | %.2f |\n",
-              Median(all), Median(requests), Median(frames));
-  std::fflush(stdout);
-}
+void LevelToLevel(int rounds) { wf_bench::PrintLevelToLevel(wf_bench::LevelToLevel(rounds), rounds); }
 
 // Runs `argv` with the start-up trace on; the trace's stamps as offsets from
 // just before the exec, in ms, then the whole run's wall time.

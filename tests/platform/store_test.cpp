@@ -5,6 +5,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -403,6 +405,7 @@ private:
 struct WriteBlock {
   const char* what;
   std::function<std::function<void()>(const fs::path& file)> block;  // returns the undoing
+  std::vector<KeyValueStore::Journal> journals = {KeyValueStore::Journal::Log, KeyValueStore::Journal::Rollback};
 };
 
 std::vector<WriteBlock> WriteBlocks() {
@@ -412,12 +415,14 @@ std::vector<WriteBlock> WriteBlocks() {
          auto lock = std::make_shared<OtherProgramsLock>(file);
          return std::function<void()>([lock] { lock->Release(); });
        }},
+      // Only a rollback journal is made anew by each commit; the log stays open.
       {"journal cannot be created (read-only folder)",
        [](const fs::path& file) {
          const fs::path journal = file.string() + "-journal";
          fs::create_directories(journal);
          return std::function<void()>([journal] { fs::remove_all(journal); });
-       }},
+       },
+       {KeyValueStore::Journal::Rollback}},
       {"file-size limit (full disk)",
        [](const fs::path& file) {
          signal(SIGXFSZ, SIG_IGN);
@@ -433,13 +438,18 @@ std::vector<WriteBlock> WriteBlocks() {
 
 TEST_F(StoreTest, AWriteThatCannotReachTheFileIsReportedKeptAndWrittenLater) {
   const std::vector<WriteBlock> blocks = WriteBlocks();
-  for (size_t n = 0; n < blocks.size(); ++n) {
-    const WriteBlock& b = blocks[n];
-    SCOPED_TRACE(b.what);
+  std::vector<std::pair<const WriteBlock*, KeyValueStore::Journal>> cases;
+  for (const WriteBlock& b : blocks)
+    for (const KeyValueStore::Journal journal : b.journals) cases.emplace_back(&b, journal);
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const WriteBlock& b = *cases[n].first;
+    const KeyValueStore::Journal journal = cases[n].second;
+    const bool log = journal == KeyValueStore::Journal::Log;
+    SCOPED_TRACE(std::string(b.what) + (log ? ", on the log" : ", on the rollback journal"));
     const fs::path file = dir_ / ("blocked " + std::to_string(n) + ".db");
     const std::string big(20000, 'x');  // grows the file: a size limit stops it
     {
-      KeyValueStore store(file.string());
+      KeyValueStore store(file.string(), journal);
       ASSERT_TRUE(store.IsOpen()) << store.Error();
       store.SetInt("saved", 1);
       std::vector<std::string> reports;
@@ -463,7 +473,7 @@ TEST_F(StoreTest, AWriteThatCannotReachTheFileIsReportedKeptAndWrittenLater) {
       EXPECT_TRUE(store.RetryPendingWrites());
       EXPECT_FALSE(store.WritesFailing());
     }
-    KeyValueStore reopened(file.string());
+    KeyValueStore reopened(file.string(), journal);
     EXPECT_EQ(reopened.GetString("progress.levels.passed"), big);
     EXPECT_EQ(reopened.GetInt("player.stars.Intro/1"), 3);
     EXPECT_EQ(reopened.GetInt("saved"), 1);
@@ -558,6 +568,141 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideAndItsReadableEntriesCarriedIntoAFreshO
   KeyValueStore fresh(file.string());
   EXPECT_TRUE(fresh.OpenWarning().empty()) << fresh.OpenWarning();
   EXPECT_EQ(fresh.Keys().size(), carried);
+}
+
+// Runs `work` on a store of `file` in a child process that ends with _exit as
+// soon as it returns: the store is never closed and no destructor runs, as
+// when the game is killed or the power goes right after a write.
+void InAProcessThatDies(const fs::path& file, const std::function<void(KeyValueStore&)>& work) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto* store = new KeyValueStore(file.string());
+    work(*store);
+    _exit(store->IsOpen() && store->PendingWrites() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The journal the file's header names: 1 a rollback journal, 2 the write-ahead log.
+int HeaderJournal(const fs::path& file) {
+  const std::string bytes = ReadBytes(file);
+  return bytes.size() > 18 ? bytes[18] : -1;
+}
+
+TEST_F(StoreTest, WritesSurviveTheProcessDyingRightAfterThem) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    KeyValueStore store(file.string());
+    store.SetString("gone", "soon");
+  }
+  InAProcessThatDies(file, [](KeyValueStore& store) {
+    store.SetInt("player.stars.Intro/1", 3);
+    store.SetString("progress.level.current", "Intro/2");
+    store.DeleteKey("gone");
+  });
+  // The writes are in the log beside the file, not yet in the file itself.
+  EXPECT_EQ(HeaderJournal(file), 2);
+  ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+  fs::copy_file(file, dir_ / "the file alone.db");
+  {
+    KeyValueStore alone((dir_ / "the file alone.db").string());
+    EXPECT_EQ(alone.GetInt("player.stars.Intro/1", -1), -1);
+    EXPECT_TRUE(alone.HasKey("gone"));
+  }
+
+  KeyValueStore reopened(file.string());
+  ASSERT_TRUE(reopened.IsOpen()) << reopened.Error();
+  EXPECT_TRUE(reopened.OpenWarning().empty()) << reopened.OpenWarning();
+  EXPECT_EQ(reopened.GetInt("player.stars.Intro/1"), 3);
+  EXPECT_EQ(reopened.GetString("progress.level.current"), "Intro/2");
+  EXPECT_FALSE(reopened.HasKey("gone"));
+}
+
+TEST_F(StoreTest, ADamagedFileIsKeptAsideWithTheLogThatHoldsItsNewestWrites) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    KeyValueStore store(file.string());
+    for (int i = 0; i < 400; ++i)
+      store.SetString("key " + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+  }
+  InAProcessThatDies(file, [](KeyValueStore& store) { store.SetString("progress.level.current", "Intro/4"); });
+  // Garbage over a page in the middle of the file; the newest write is only in the log.
+  std::string bytes = ReadBytes(file);
+  const size_t page = 4096, at = (bytes.size() / page / 2) * page;
+  for (size_t i = 0; i < page; ++i) bytes[at + i] = static_cast<char>(0xA5 ^ (i * 7));
+  WriteBytes(file, bytes);
+  const std::string log = ReadBytes(file.string() + "-wal");
+  ASSERT_FALSE(log.empty());
+
+  std::string keptAs;
+  {
+    KeyValueStore store(file.string());
+    ASSERT_TRUE(store.IsOpen()) << store.Error();
+    EXPECT_NE(store.OpenWarning().find("damaged"), std::string::npos) << store.OpenWarning();
+    EXPECT_EQ(store.GetString("progress.level.current"), "Intro/4") << "the newest write is carried over";
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("prefs.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        keptAs = entry.path().string();
+    }
+    ASSERT_FALSE(keptAs.empty());
+    EXPECT_EQ(ReadBytes(keptAs), bytes);
+    EXPECT_EQ(ReadBytes(keptAs + "-wal"), log) << "the log went with its file";
+    EXPECT_TRUE(fs::exists(keptAs + "-shm"));
+  }
+  // Whoever opens the copy kept aside finds the newest write in it too.
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::string level;
+  ASSERT_EQ(sqlite3_open(keptAs.c_str(), &db), SQLITE_OK);
+  if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'progress.level.current'", -1, &query, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW)
+    level = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  EXPECT_EQ(level, "Intro/4");
+
+  KeyValueStore fresh(file.string());
+  EXPECT_TRUE(fresh.OpenWarning().empty()) << fresh.OpenWarning();
+  EXPECT_EQ(fresh.GetString("progress.level.current"), "Intro/4");
+}
+
+TEST_F(StoreTest, AStoreWrittenOnTheRollbackJournalOpensWithItsValuesAndMovesOntoTheLog) {
+  const fs::path file = dir_ / "prefs.db";
+  {
+    KeyValueStore store(file.string());
+    store.SetInt("player.stars.Intro/1", 3);
+    store.SetString("progress.levels.passed", "Intro/1");
+  }
+  ExecRaw(file, "PRAGMA journal_mode = DELETE");  // as every store was before the log
+  ASSERT_EQ(HeaderJournal(file), 1);
+  {
+    KeyValueStore store(file.string());
+    ASSERT_TRUE(store.IsOpen()) << store.Error();
+    EXPECT_TRUE(store.OpenWarning().empty()) << store.OpenWarning();
+    EXPECT_EQ(store.GetInt("player.stars.Intro/1"), 3);
+    EXPECT_EQ(store.GetString("progress.levels.passed"), "Intro/1");
+    EXPECT_EQ(HeaderJournal(file), 2);
+    store.SetInt("player.stars.Intro/2", 2);
+  }
+  {
+    KeyValueStore reopened(file.string());
+    EXPECT_EQ(reopened.GetInt("player.stars.Intro/1"), 3);
+    EXPECT_EQ(reopened.GetString("progress.levels.passed"), "Intro/1");
+    EXPECT_EQ(reopened.GetInt("player.stars.Intro/2"), 2);
+  }
+  // And back, as the browser's store opens it.
+  KeyValueStore rollback(file.string(), KeyValueStore::Journal::Rollback);
+  EXPECT_EQ(HeaderJournal(file), 1);
+  EXPECT_EQ(rollback.GetInt("player.stars.Intro/2"), 2);
+  EXPECT_FALSE(fs::exists(file.string() + "-wal"));
 }
 
 TEST_F(StoreTest, AValueOfAnotherKindIsReadAsWhatItHoldsOrWarnedAboutOnce) {

@@ -1,6 +1,8 @@
 // The game manager: session start, the first scene, level starts and their
 // refusals, restarts, completion and the menus.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -195,13 +197,32 @@ TEST_F(GameManagerTest, CompletionSavesWithinTheCallAndShowsVictoryWithTheShipFo
   GameManager::SetVictoryHandler(nullptr);
 }
 
+// No file of this process grows past `bytes` while it lives.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(uintmax_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit cut = before_;
+    cut.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &cut);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit before_{};
+};
+
 TEST_F(GameManagerTest, AWonLevelWhoseSaveFailsIsKeptShownAsANoticeAndSavedLater) {
   Open("Scenes/Levels/Intro/1");
   host().log().Clear();
-  // The journal cannot be made beside the store (a read-only folder, to a
-  // root user too): every write fails until that changes.
-  const std::filesystem::path journal = dir() / "store.sqlite-journal";
-  std::filesystem::create_directories(journal);
+  // The disk is full: the store's log cannot grow (a file-size limit, which
+  // stops a root user too), and every write fails until that changes.
+  const std::filesystem::path log = dir() / "store.sqlite-wal";
+  ASSERT_GT(std::filesystem::file_size(log), 0u);
+  auto diskFull = std::make_unique<FileSizeLimit>(std::filesystem::file_size(log));
   SetStars(3);
   gm().CompleteLevel(0.5f);
   host().Step(2);
@@ -221,7 +242,7 @@ TEST_F(GameManagerTest, AWonLevelWhoseSaveFailsIsKeptShownAsANoticeAndSavedLater
   EXPECT_FALSE(text->GetComponent<Text>()->raycastTarget) << "the notice blocks nothing";
 
   // Once the folder can be written again, the notice's retry saves it all.
-  std::filesystem::remove_all(journal);
+  diskFull.reset();
   host().StepSeconds(SaveNotice::kRetrySeconds + 0.5);
   EXPECT_FALSE(Prefs::WritesFailing());
   EXPECT_FALSE(notice->shown());

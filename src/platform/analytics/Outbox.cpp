@@ -75,8 +75,11 @@ Outbox::Outbox(const std::string& path, const std::string& table, size_t capacit
     return;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // The store keeps the file on a rollback journal with full syncs; this
-  // connection follows it (switching the file to WAL would fight the store).
+  // The store chose the file's journal (a write-ahead log, or in the browser a
+  // rollback journal) and this connection follows it. With the log, the
+  // uploading thread's reads and the game thread's writes do not wait for each
+  // other; writers still take turns (the busy timeout). Full syncs: a commit
+  // is on disk when it returns, one sync of the log.
   if (!Exec("PRAGMA synchronous = FULL") ||
       !Exec("CREATE TABLE IF NOT EXISTS " + table_ +
             "(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, payload TEXT NOT NULL)") ||

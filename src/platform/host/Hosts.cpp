@@ -104,7 +104,7 @@ HeadlessHost::~HeadlessHost() {
   if (ownsStore_) {
     std::error_code ec;
     fs::remove(storePath_, ec);
-    fs::remove(storePath_ + "-journal", ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(storePath_ + side, ec);
   }
 }
 

@@ -332,6 +332,10 @@ int BindValue(sqlite3_stmt* statement, int index, const StoredValue& v) {
   }
 }
 
+// The files SQLite keeps beside a database while it is in use: the write-ahead
+// log and its index, or a rollback journal. They belong to the database.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
 // A free name beside `file` for keeping a damaged copy: "<file>.damaged-<UTC time>".
 fs::path AsideName(const fs::path& file) {
   const std::time_t now = std::time(nullptr);
@@ -343,13 +347,33 @@ fs::path AsideName(const fs::path& file) {
   for (int n = 1;; ++n) {
     fs::path candidate = file;
     candidate += std::string(".damaged-") + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-    if (!fs::exists(candidate, ec) && !fs::exists(candidate.string() + "-journal", ec)) return candidate;
+    bool free = !fs::exists(candidate, ec);
+    for (const char* side : kSideFiles) free = free && !fs::exists(candidate.string() + side, ec);
+    if (free) return candidate;
   }
+}
+
+// Puts the file on the journal asked for (see KeyValueStore::Journal). A file
+// that cannot move onto the log at the moment (another connection holds it)
+// stays on the rollback journal: every commit is durable either way.
+std::string ChooseJournal(sqlite3* db, KeyValueStore::Journal journal) {
+#ifdef __EMSCRIPTEN__
+  journal = KeyValueStore::Journal::Rollback;
+#endif
+  if (journal == KeyValueStore::Journal::Rollback) {
+    if (sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return sqlite3_errmsg(db);
+    return {};
+  }
+  std::string mode, reason;
+  if (QueryText(db, "PRAGMA journal_mode", mode, reason) && mode == "wal") return {};
+  QueryText(db, "PRAGMA journal_mode = WAL", mode, reason);
+  return {};
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
+KeyValueStore::KeyValueStore(std::string path, Journal journal) : path_(std::move(path)), journal_(journal) {
   std::string reason = Open();
   if (!damaged_.empty()) reason = ReplaceDamaged();
   if (!reason.empty()) {
@@ -374,6 +398,10 @@ std::string KeyValueStore::Open() {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return Describe(db_, rc);
   sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+  // Closing the last connection of a file in WAL mode copies the log into the
+  // file. Not before the file is known to be ours and sound: a foreign or
+  // damaged file is left exactly as it was found, its log beside it.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Damage in a file that carries our id is repaired by the constructor; a
   // damaged file without it may be anybody's and is left alone.
@@ -418,11 +446,9 @@ std::string KeyValueStore::Open() {
   }
   if (check != "ok") return damaged(check);
 
-  // Writing to it is allowed from here on.
-  // FULL syncs the journal and the file on every commit; DELETE is SQLite's
-  // default journal, set explicitly in case the file was left in WAL mode.
-  if (sqlite3_exec(db_, "PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
+  // Writing to it is allowed from here on. FULL: a commit is on disk when it
+  // returns, whatever the journal.
+  if (sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return sqlite3_errmsg(db_);
   }
   if (ourTables == 0 || applicationId != kApplicationId || formatVersion != kFormatVersion) {
@@ -442,12 +468,17 @@ std::string KeyValueStore::Open() {
       return "cannot create the kv table: " + reason;
     }
   }
+  // Only now the journal: a new file's layout and application id went into
+  // the file itself, where HeaderSaysOurs finds them even if the file is later
+  // damaged before the log was ever copied back.
+  if (std::string why = ChooseJournal(db_, journal_); !why.empty()) return why;
 
   for (int i = 0; i < kStatementCount; ++i) {
     rc = sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
     if (rc != SQLITE_OK) return sqlite3_errmsg(db_);
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   open_ = true;
   return {};
 }
@@ -513,11 +544,25 @@ std::string KeyValueStore::ReplaceDamaged() {
   std::error_code ec;
   fs::rename(file, aside, ec);
   if (ec) return "damaged (" + why + ") and cannot be moved aside: " + ec.message();
-  // A journal beside it belongs to the damaged file, not to the fresh one.
-  const fs::path journal = path_ + "-journal";
-  if (fs::exists(journal, ec)) {
-    fs::rename(journal, aside.string() + "-journal", ec);
-    if (ec) return "damaged (" + why + ") and its journal cannot be moved aside: " + ec.message();
+  // A log or journal beside it belongs to the damaged file, not to the fresh
+  // one: the log may hold its newest commits. An empty log holds nothing, and
+  // its index is rebuilt from the log, so those two go only with a log that
+  // holds something. If one cannot be moved, all goes back where it was.
+  std::vector<const char*> sides;
+  const auto logSize = fs::file_size(path_ + "-wal", ec);
+  if (!ec && logSize > 0) sides = {"-wal", "-shm"};
+  if (fs::exists(path_ + "-journal", ec)) sides.push_back("-journal");
+  for (size_t i = 0; i < sides.size(); ++i) {
+    if (!fs::exists(path_ + sides[i], ec)) continue;
+    fs::rename(path_ + sides[i], aside.string() + sides[i], ec);
+    if (ec) {
+      const std::string failure =
+          "damaged (" + why + ") and its " + (sides[i] + 1) + " file cannot be moved aside with it: " + ec.message();
+      std::error_code back;
+      for (size_t k = 0; k < i; ++k) fs::rename(aside.string() + sides[k], path_ + sides[k], back);
+      fs::rename(aside, file, back);
+      return failure;
+    }
   }
   damaged_.clear();
   if (std::string reason = Open(); !reason.empty()) {

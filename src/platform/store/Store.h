@@ -29,9 +29,11 @@ struct StoredValue {
 };
 
 /// One SQLite file holding text, integer and float values by key. Every write is
-/// committed at once (autocommit on a rollback journal with synchronous=FULL),
-/// so once a Set*/Delete* call returns having reached the file, a crash or power
-/// loss cannot undo it.
+/// committed at once (autocommit with synchronous=FULL, on a write-ahead log;
+/// in the browser, or where the log cannot be made, on a rollback journal), so
+/// once a Set*/Delete* call returns having reached the file, a crash or power
+/// loss cannot undo it. The log is copied back into the file by SQLite when it
+/// has grown to a thousand pages, and when the last connection closes.
 ///
 /// A key holds exactly one value of one kind; setting a value of another kind
 /// replaces it. Each getter only sees its own kind: GetString of an int key
@@ -48,8 +50,9 @@ struct StoredValue {
 ///   the game thread never stalls on it; a read that meets the lock answers
 ///   from what this store last read or wrote, and is reported.
 /// - On open, the file's integrity is checked. A damaged file of ours is moved
-///   aside under a new name (never deleted), the entries that can still be read
-///   are carried into a fresh file, and OpenWarning() says so.
+///   aside under a new name (never deleted), with its log or journal, the
+///   entries that can still be read are carried into a fresh file, and
+///   OpenWarning() says so.
 /// - If the file cannot be used at all (unreadable, not an SQLite database, or a
 ///   database belonging to some other program) the store is "failed": IsOpen()
 ///   is false, Error() names the file and the reason, values written are kept in
@@ -60,9 +63,18 @@ class KeyValueStore {
 public:
   using ErrorHandler = std::function<void(const std::string& message)>;
 
+  /// How a commit reaches the disk; either way it is synced before the write
+  /// returns. Log: SQLite's write-ahead log, one sync per commit (a file on a
+  /// rollback journal is moved onto it when no other connection holds it at
+  /// the time). Rollback: a journal made and removed by every commit, four
+  /// syncs; the browser build always uses it (its file system has no shared
+  /// memory for the log's index, and only the store file is copied to the
+  /// page's storage).
+  enum class Journal { Log, Rollback };
+
   /// Opens (creating if absent, along with its parent directories) the store
   /// file at `path`.
-  explicit KeyValueStore(std::string path);
+  explicit KeyValueStore(std::string path, Journal journal = Journal::Log);
   ~KeyValueStore();
 
   KeyValueStore(const KeyValueStore&) = delete;
@@ -140,6 +152,7 @@ private:
   void WarnKindOnce(const std::string& key, const StoredValue& v, const char* wanted) const;
 
   std::string path_;
+  Journal journal_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statements_[kStatementCount] = {};
   bool open_ = false;
