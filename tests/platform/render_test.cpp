@@ -159,6 +159,165 @@ TEST_F(RenderWorld, ParticlesWhollyOutsideTheViewAreLeftOutAndThoseOnItsEdgeKept
   EXPECT_EQ(view.vertexCount(), 2u * 6) << "the one inside and the one whose edge reaches in";
 }
 
+// Every vertex of a list, in order, with its batch's texture.
+std::vector<std::pair<TextureKey, DrawList::Vertex>> Vertices(const DrawList& list) {
+  std::vector<std::pair<TextureKey, DrawList::Vertex>> out;
+  for (const auto& b : list.batches())
+    for (const auto& v : b.verts) out.emplace_back(b.texture, v);
+  return out;
+}
+
+bool Same(const std::vector<std::pair<TextureKey, DrawList::Vertex>>& a,
+          const std::vector<std::pair<TextureKey, DrawList::Vertex>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i].first == b[i].first) || !(a[i].second.p == b[i].second.p) || !(a[i].second.c == b[i].second.c) ||
+        !(a[i].second.uv == b[i].second.uv))
+      return false;
+  return true;
+}
+
+// A renderer keeps its last drawing while nothing it is drawn from changes:
+// after each kind of change it must draw what a renderer set up that way from
+// the start draws, and what it drew before must not come back.
+TEST_F(RenderWorld, AKeptDrawingFollowsEveryChangeOfWhatItIsDrawnFrom) {
+  struct Case {
+    const char* what;
+    std::function<Renderer*(GameObject&)> make;
+    std::function<void(GameObject&, Renderer&)> change;
+    float pixelsPerUnit = 40;  // after the change
+  };
+  auto sprite = [](SpriteShape shape) {
+    return [shape](GameObject& go) {
+      auto* s = go.AddComponent<SpriteRenderer>();
+      s->shape = shape;
+      s->size = {1, 0.6f};
+      s->points = {{0, 0}, {1, 0}, {1, 1}, {0.5f, 0.4f}, {0, 1}};
+      return s;
+    };
+  };
+  auto line = [](bool world) {
+    return [world](GameObject& go) {
+      auto* l = go.AddComponent<LineRenderer>();
+      l->useWorldSpace = world;
+      l->points = {{0, 0, 0}, {1, 0.2f, 0}, {2, -0.3f, 0}, {3, 0, 0}};
+      l->startWidth = 0.2f;
+      return l;
+    };
+  };
+  auto sp = [](Renderer& r) -> SpriteRenderer& { return static_cast<SpriteRenderer&>(r); };
+  auto ln = [](Renderer& r) -> LineRenderer& { return static_cast<LineRenderer&>(r); };
+  const Case cases[] = {
+      {"a circle moved", sprite(SpriteShape::Circle),
+       [](GameObject& go, Renderer&) {
+         go.transform().SetPosition({0.5f, 0});
+       }},
+      {"a ring turned", sprite(SpriteShape::Ring), [](GameObject& go, Renderer&) { go.transform().SetRotation(30); }},
+      {"a rounded rectangle under a scaled parent", sprite(SpriteShape::RoundedRect),
+       [](GameObject& go, Renderer&) {
+         go.transform().parent()->SetLocalScale({2, 1, 1});
+       }},
+      {"a circle's colour", sprite(SpriteShape::Circle),
+       [&](GameObject&, Renderer& r) {
+         sp(r).color = {1, 0, 0, 0.5f};
+       }},
+      {"a circle's size", sprite(SpriteShape::Circle),
+       [&](GameObject&, Renderer& r) {
+         sp(r).size = {2, 2};
+       }},
+      {"a circle become a ring", sprite(SpriteShape::Circle),
+       [&](GameObject&, Renderer& r) { sp(r).shape = SpriteShape::Ring; }},
+      {"a ring's width", sprite(SpriteShape::Ring), [&](GameObject&, Renderer& r) { sp(r).ringWidth = 0.3f; }},
+      {"a corner radius", sprite(SpriteShape::RoundedRect),
+       [&](GameObject&, Renderer& r) { sp(r).cornerRadius = 0.05f; }},
+      {"a polygon flipped", sprite(SpriteShape::Polygon), [&](GameObject&, Renderer& r) { sp(r).flipX = true; }},
+      {"a polygon's corner", sprite(SpriteShape::Polygon),
+       [&](GameObject&, Renderer& r) {
+         sp(r).points[3] = {0.5f, 0.8f};
+       }},
+      {"a circle seen closer (more segments)", sprite(SpriteShape::Circle), [](GameObject&, Renderer&) {}, 400},
+      {"a line's point", line(true), [&](GameObject&, Renderer& r) { ln(r).points[2].y = 0.5f; }},
+      {"a line's width and colours", line(true),
+       [&](GameObject&, Renderer& r) {
+         ln(r).endWidth = 0.05f;
+         ln(r).endColor = {0, 1, 0, 1};
+       }},
+      {"a line closed into a loop", line(true), [&](GameObject&, Renderer& r) { ln(r).loop = true; }},
+      {"a local line whose parent moved", line(false),
+       [](GameObject& go, Renderer&) {
+         go.transform().parent()->SetPosition({0, 1});
+       }},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](Renderer& r, float ppu) {
+      DrawList list;
+      list.pixelsPerUnit = ppu;
+      r.Draw(list, {});
+      return Vertices(list);
+    };
+    GameObject* parent = Make("Parent", {0, 0});
+    GameObject* go = Make(c.what, {0, 0});
+    go->transform().SetParent(&parent->transform());
+    Renderer* kept = c.make(*go);
+    const auto before = draw(*kept, 40);
+    ASSERT_TRUE(Same(draw(*kept, 40), before)) << c.what << ": drawn again unchanged";
+    c.change(*go, *kept);
+    const auto after = draw(*kept, c.pixelsPerUnit);
+    // The same renderer made afresh in the changed state, beside it.
+    GameObject* parent2 = Make("Parent", {0, 0});
+    GameObject* go2 = Make(c.what, {0, 0});
+    go2->transform().SetParent(&parent2->transform());
+    Renderer* fresh = c.make(*go2);
+    c.change(*go2, *fresh);
+    EXPECT_TRUE(Same(after, draw(*fresh, c.pixelsPerUnit))) << c.what;
+    EXPECT_FALSE(Same(after, before)) << c.what << ": the old drawing came back";
+  }
+}
+
+TEST_F(RenderWorld, ShapesAndLinesWhollyOutsideTheViewAddNothingAndThoseReachingInAreKept) {
+  struct Case {
+    const char* what;
+    std::function<Renderer*(GameObject&)> make;
+    Vector2 at;
+    bool drawn;
+  };
+  auto circle = [](GameObject& go) {
+    auto* s = go.AddComponent<SpriteRenderer>();
+    s->shape = SpriteShape::Circle;
+    s->size = {1, 1};
+    return s;
+  };
+  // A sharp corner at (2.2, 0) whose mitre reaches out to the left, about
+  // three half widths (0.45) beyond its point: into the view, which ends at 2.
+  auto corner = [](float dx) {
+    return [dx](GameObject& go) {
+      auto* l = go.AddComponent<LineRenderer>();  // world points: the object's place does not count
+      l->points = {{3.2f + dx, 0.15f, 0}, {2.2f + dx, 0, 0}, {3.2f + dx, -0.15f, 0}};
+      l->startWidth = l->endWidth = 0.3f;
+      return l;
+    };
+  };
+  const Case cases[] = {
+      {"a circle inside", circle, {0, 0}, true},
+      {"a circle whose rim reaches in", circle, {2.45f, 0}, true},
+      {"a circle beyond the right edge", circle, {2.6f, 0}, false},
+      {"a circle below", circle, {0, -3}, false},
+      {"a mitre reaching in", corner(0), {0, 0}, true},
+      {"the same corner further out", corner(0.6f), {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    GameObject* go = Make(c.what, c.at);
+    Renderer* r = c.make(*go);
+    DrawList view;
+    view.pixelsPerUnit = 100;
+    view.viewMin = {-2, -2};
+    view.viewMax = {2, 2};
+    r->Draw(view, {});
+    EXPECT_EQ(view.vertexCount() > 0, c.drawn) << c.what;
+    go->SetActive(false);
+  }
+}
+
 TEST_F(RenderWorld, ATwoColourStartColourPicksOnlyThoseColours) {
   auto* ps = Make("Field", {0, 0})->AddComponent<ParticleSystem>();
   ps->emission.enabled = false;
@@ -426,8 +585,8 @@ TEST_F(RenderFrame, GlowsBlendTheirFalloffOverWhatLiesBelowWhetherCompositedOrCo
 // What a frame hands SDL, played again from the record alone, makes the same
 // picture: the record holds every call, texture, vertex and state.
 TEST_F(RenderFrame, ARecordedFrameReplaysToTheSamePixels) {
-  Sprite({-0.5f, 0.5f}, {1, 0, 0, 0.5f}, 0);                          // translucent rectangle
-  Sprite({0.5f, 0.5f}, Color::blue(), 1, SpriteShape::Circle);         // opaque triangles
+  Sprite({-0.5f, 0.5f}, {1, 0, 0, 0.5f}, 0);                            // translucent rectangle
+  Sprite({0.5f, 0.5f}, Color::blue(), 1, SpriteShape::Circle);          // opaque triangles
   Sprite({-0.5f, -0.5f}, Color::white(), 0)->sprite = "Art/green.png";  // an image
   Sprite({0, 0}, {0, 1, 1, 0.7f}, 2, SpriteShape::Glow)->size = {3, 3};
   Sprite({0.5f, -0.5f}, {1, 1, 0, 0.5f}, 3, SpriteShape::Glow);
@@ -455,7 +614,8 @@ TEST(DrawRecordCover, TrianglesAndCopiesCountOnlyWhatIsOnScreen) {
   // A 100 x 100 screen.
   auto tri = [](float ax, float ay, float bx, float by, float cx, float cy) {
     DrawRecord r;
-    for (auto [x, y] : {std::pair{ax, ay}, {bx, by}, {cx, cy}}) r.verts.push_back({{x, y}, {255, 255, 255, 255}, {0, 0}});
+    for (auto [x, y] : {std::pair{ax, ay}, {bx, by}, {cx, cy}})
+      r.verts.push_back({{x, y}, {255, 255, 255, 255}, {0, 0}});
     DrawCall c;
     c.kind = DrawCall::Kind::Geometry;
     c.count = 3;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "TestComponents.h"
 #include "platform/render/Renderers.h"
@@ -434,11 +435,96 @@ TEST(UiScroll, AnElasticListPulledPastItsTopSpringsBack) {
   EXPECT_NEAR(cr->anchoredPosition().y, 0, 0.5);
 }
 
+// A flat image keeps its drawing while nothing it is drawn from changes: after
+// each change it draws what an image set up that way from the start draws.
+TEST(UiDraw, AKeptImageFollowsEveryChangeOfWhatItIsDrawnFrom) {
+  RegisterUiTestTypes();
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& canvas, GameObject& panel, Image&)> change;
+    bool clipped = false;
+  };
+  const Case cases[] = {
+      {"its colour",
+       [](GameObject&, GameObject&, Image& i) {
+         i.color = {1, 0, 0, 0.5f};
+       }},
+      {"a button's tint",
+       [](GameObject&, GameObject&, Image& i) {
+         i.CrossFadeColor({0.5f, 0.5f, 0.5f, 1}, 0, true, true);
+       }},
+      {"its fill",
+       [](GameObject&, GameObject&, Image& i) {
+         i.type = ImageType::Filled;
+         i.fillAmount = 0.4f;
+       }},
+      {"its shape", [](GameObject&, GameObject&, Image& i) { i.shape = ImageShape::Ring; }},
+      {"its corner radius", [](GameObject&, GameObject&, Image& i) { i.cornerRadius = 3; }},
+      {"its size",
+       [](GameObject&, GameObject& p, Image&) {
+         p.GetComponent<RectTransform>()->SetSizeDelta({50, 90});
+       }},
+      {"its parent moved",
+       [](GameObject& c, GameObject&, Image&) {
+         c.transform().SetPosition({400, 600, 0});
+       }},
+      {"a mask around it", [](GameObject&, GameObject&, Image&) {}, true},
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host(Screen(720, 1280));
+    Runtime& rt = host.runtime();
+    auto make = [&](Image*& image, GameObject*& holder) {
+      GameObject* canvas = MakeCanvas(rt, "Canvas", 0);
+      holder = rt.CreateObject("Holder");
+      holder->transform().SetParent(&canvas->transform(), false);
+      holder->AddComponent<RectTransform>()->SetSizeDelta({720, 1280});
+      GameObject* panel = MakePanel(rt, holder, "Panel", {10, 20}, {200, 120});
+      image = panel->GetComponent<Image>();
+      image->shape = ImageShape::RoundedRect;
+      image->cornerRadius = 20;
+      return panel;
+    };
+    auto draw = [&](const Image& image, bool clipped) {
+      Canvas::ForceUpdateCanvases();
+      DrawList list;
+      UiDrawContext ctx;
+      ctx.list = &list;
+      ctx.toScreen = [](Vector3 w) { return Vector2(w); };
+      ctx.clipped = clipped;
+      ctx.clipMin = {0, 0};
+      ctx.clipMax = {400, 650};
+      image.Draw(ctx);
+      std::vector<DrawList::Vertex> out;
+      for (const auto& b : list.batches()) out.insert(out.end(), b.verts.begin(), b.verts.end());
+      return out;
+    };
+    auto same = [](const std::vector<DrawList::Vertex>& a, const std::vector<DrawList::Vertex>& b) {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].p == b[i].p) || !(a[i].c == b[i].c)) return false;
+      return true;
+    };
+    Image *kept = nullptr, *fresh = nullptr;
+    GameObject *holder = nullptr, *holder2 = nullptr;
+    GameObject* panel = make(kept, holder);
+    const auto before = draw(*kept, false);
+    ASSERT_FALSE(before.empty()) << c.what;
+    ASSERT_TRUE(same(draw(*kept, false), before)) << c.what << ": drawn again unchanged";
+    c.change(*holder, *panel, *kept);
+    const auto after = draw(*kept, c.clipped);
+    GameObject* panel2 = make(fresh, holder2);
+    c.change(*holder2, *panel2, *fresh);
+    EXPECT_TRUE(same(after, draw(*fresh, c.clipped))) << c.what;
+    EXPECT_FALSE(same(after, before)) << c.what << ": the old drawing came back";
+  }
+}
+
 TEST(UiGeometry, AConvexFillCoversItsPolygonOnceInPiecesCloseToTheirBoundingBoxes) {
   auto area = [](const ui::Polygon& p) {
     double a = 0;
     for (size_t i = 0; i < p.size(); ++i)
-      a += static_cast<double>(p[i].x) * p[(i + 1) % p.size()].y - static_cast<double>(p[(i + 1) % p.size()].x) * p[i].y;
+      a +=
+          static_cast<double>(p[i].x) * p[(i + 1) % p.size()].y - static_cast<double>(p[(i + 1) % p.size()].x) * p[i].y;
     return std::fabs(a) / 2;
   };
   ui::Polygon wide, tall, oval, square;
@@ -454,7 +540,8 @@ TEST(UiGeometry, AConvexFillCoversItsPolygonOnceInPiecesCloseToTheirBoundingBoxe
     for (const auto& b : list.batches())
       for (size_t i = 0; i + 2 < b.verts.size(); i += 3, ++triangles) {
         const Vector2 p = b.verts[i].p, q = b.verts[i + 1].p, r = b.verts[i + 2].p;
-        sum += std::fabs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(r.x - p.x) * (q.y - p.y)) / 2;
+        sum +=
+            std::fabs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(r.x - p.x) * (q.y - p.y)) / 2;
         boxes += static_cast<double>(std::max({p.x, q.x, r.x}) - std::min({p.x, q.x, r.x})) *
                  (std::max({p.y, q.y, r.y}) - std::min({p.y, q.y, r.y}));
       }

@@ -17,6 +17,7 @@
 //   OnDisable   when the component or its object stops being active (also on destroy).
 //   OnDestroy   when the object is destroyed (its scene unloaded included), if it woke.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -239,12 +240,28 @@ template <class T> T* ComponentAs(Component* c) {
   } else {
     if (!c) return nullptr;
     constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    auto as = [c](std::ptrdiff_t offset) {
+      return offset == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    };
+    // A few slots picked by the class's address answer most lookups (a frame
+    // asks about the same few dozen classes over and over) without hashing.
+    struct Slot {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+    };
+    thread_local std::array<Slot, 64> slots;
     thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
     const std::type_info* type = &typeid(*c);
-    if (auto it = offsets.find(type); it != offsets.end())
-      return it->second == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % slots.size()];
+    if (slot.type == type) return as(slot.offset);
+    if (auto it = offsets.find(type); it != offsets.end()) {
+      slot = {type, it->second};
+      return as(it->second);
+    }
     T* t = dynamic_cast<T*>(c);
-    offsets.emplace(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne);
+    const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne;
+    offsets.emplace(type, offset);
+    slot = {type, offset};
     return t;
   }
 }

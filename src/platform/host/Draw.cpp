@@ -197,13 +197,29 @@ struct ToSdl {
 
 // Color::Byte without a library call per channel (this runs for every vertex
 // of a frame): the same clamping and the same rounding, halves up.
-Uint8 ToByte(float v) {
-  const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
-  const int i = static_cast<int>(x);
-  return static_cast<Uint8>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+SDL_Color ToColor(const Color& c) {
+#if defined(__SSE2__)
+  // The four channels at once, with the same steps as the form below.
+  static_assert(sizeof(Color) == 4 * sizeof(float));
+  const __m128 x =
+      _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&c.r), _mm_setzero_ps()), _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f));
+  const __m128i i = _mm_cvttps_epi32(x);
+  const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(i)), _mm_set1_ps(0.5f));
+  const __m128i rounded = _mm_sub_epi32(i, _mm_castps_si128(up));  // up is -1 where set
+  const __m128i w = _mm_packs_epi32(rounded, rounded);
+  const Uint32 bytes = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+  SDL_Color out;
+  std::memcpy(&out, &bytes, 4);
+  return out;
+#else
+  auto byte = [](float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    const int i = static_cast<int>(x);
+    return static_cast<Uint8>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+  };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+#endif
 }
-
-SDL_Color ToColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 // ToColor for runs of vertices, most of which share their shape's colour.
 struct ColorRun {
@@ -214,6 +230,12 @@ struct ColorRun {
     return value;
   }
 };
+
+// Makes `verts` hold at least `n` vertices. The buffer lives from frame to
+// frame and only ever grows: what it held is overwritten, not filled anew.
+void AtLeast(std::vector<SDL_Vertex>& verts, size_t n) {
+  if (verts.size() < n) verts.resize(n);
+}
 
 // ---- the SDL calls, kept when a frame is recorded ----------------------------------
 
@@ -470,7 +492,7 @@ bool SolidRect(const DrawList::Vertex* v, const ToSdl& map, SDL_FRect& rect) {
 // (the same pixels, without a scratch surface per triangle).
 void PlainSoftware(SDL_Renderer* sdl, RendererCache& cache, const DrawList::Batch& b, const ToSdl& map, float width,
                    float height, std::vector<SDL_Vertex>& verts) {
-  verts.resize(b.verts.size());
+  AtLeast(verts, b.verts.size());
   ColorRun colour;
   size_t n = 0, runStart = 0;
   bool runOpaque = false;
@@ -547,7 +569,7 @@ void GlowDiscs(SDL_Renderer* sdl, RendererCache& cache, SDL_Texture* tex, const 
     }
     return r;
   }();
-  verts.resize(b.verts.size() / 6 * static_cast<size_t>(3 * (kDiscCorners - 2)) + b.verts.size());
+  AtLeast(verts, b.verts.size() / 6 * static_cast<size_t>(3 * (kDiscCorners - 2)) + b.verts.size());
   size_t n = 0;
   for (size_t i = 0; i + 5 < b.verts.size(); i += 6) {
     SDL_Vertex q[6];
@@ -640,7 +662,7 @@ void DrawList_(SDL_Renderer* sdl, RendererCache& cache, const DrawList& list, si
       GlowDiscs(sdl, cache, tex, b, map, width, height, verts);
       continue;
     }
-    verts.resize(b.verts.size());
+    AtLeast(verts, b.verts.size());
     ColorRun colour;
     size_t n = 0;
     for (size_t i = 0; i + 2 < b.verts.size(); i += 3) {

@@ -109,8 +109,18 @@ void ParticleSystem::Draw(DrawList& list, Vector2 offset) const {
   // Local particles ride with their object (and its interpolation); world
   // particles stay where they were left.
   bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
+  // The object's local-to-world mapping is affine: worked out once from three
+  // points, not through every parent (with its trigonometry) for each particle.
+  Vector2 origin, ex(1, 0), ey(0, 1);
+  if (local) {
+    const Transform& t = transform();
+    origin = Vector2(t.TransformPoint({0, 0, 0}));
+    ex = Vector2(t.TransformPoint({1, 0, 0})) - origin;
+    ey = Vector2(t.TransformPoint({0, 1, 0})) - origin;
+    origin += offset;
+  }
   for (const Particle& p : particles_) {
-    Vector2 c = ToWorld(p) + (local ? offset : Vector2());
+    const Vector2 c = local ? origin + ex * p.position.x + ey * p.position.y : Vector2(p.position);
     float r = p.startSize * 0.5f;
     if (c.x + r < list.viewMin.x || c.x - r > list.viewMax.x || c.y + r < list.viewMin.y || c.y - r > list.viewMax.y)
       continue;  // off screen (a star field is larger than the view)

@@ -1,5 +1,6 @@
 #include "platform/render/Renderers.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -11,17 +12,26 @@ float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
 // The points (cos a, sin a) for a = 2 pi i / segments, i = 0..segments. Round
 // shapes are drawn every frame with a handful of segment counts, and a star
-// field has thousands of them: the trigonometry is done once per count.
+// field has thousands of them: the trigonometry is done once per count, and
+// the counts shapes use (up to 128) are found by index, not by a search.
 const std::vector<Vector2>& UnitCircle(int segments) {
-  static std::map<int, std::vector<Vector2>> cache;
-  auto [it, made] = cache.try_emplace(segments);
-  if (made) {
-    it->second.resize(static_cast<size_t>(segments) + 1);
-    for (int i = 0; i <= segments; ++i) {
-      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-      it->second[static_cast<size_t>(i)] = i == 0 || i == segments ? Vector2(1, 0) : Vector2(std::cos(a), std::sin(a));
+  auto make = [](std::vector<Vector2>& points, int n) {
+    points.resize(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+      points[static_cast<size_t>(i)] = i == 0 || i == n ? Vector2(1, 0) : Vector2(std::cos(a), std::sin(a));
     }
+  };
+  constexpr int kIndexed = 128;
+  thread_local std::array<std::vector<Vector2>, kIndexed + 1> indexed;
+  if (segments >= 0 && segments <= kIndexed) {
+    std::vector<Vector2>& points = indexed[static_cast<size_t>(segments)];
+    if (points.empty()) make(points, segments);
+    return points;
   }
+  thread_local std::map<int, std::vector<Vector2>> others;
+  auto [it, made] = others.try_emplace(segments);
+  if (made) make(it->second, segments);
   return it->second;
 }
 
@@ -108,12 +118,16 @@ void FillOutline(DrawList& list, const std::vector<Vector2>& local, const render
 // An elliptic band between inner and outer radii (local units), mapped by `to`.
 void Band(DrawList& list, Vector2 outer, Vector2 inner, const render_detail::LocalToWorld& to, Color cOut, Color cIn,
           int segments) {
+  if (segments <= 0) return;
   Vector2 po = to({outer.x, 0}), pi = to({inner.x, 0});
   const std::vector<Vector2>& unit = UnitCircle(segments);
-  for (int i = 1; i <= segments; ++i) {
+  DrawList::Vertex* v = list.Plain(static_cast<size_t>(segments) * 6);
+  for (int i = 1; i <= segments; ++i, v += 6) {
     Vector2 u = unit[static_cast<size_t>(i)];
     Vector2 no = to({outer.x * u.x, outer.y * u.y}), ni = to({inner.x * u.x, inner.y * u.y});
-    list.Quad({pi, cIn}, {po, cOut}, {no, cOut}, {ni, cIn});
+    // The quad pi po no ni as two triangles.
+    v[0] = {pi, cIn}, v[1] = {po, cOut}, v[2] = {no, cOut};
+    v[3] = {pi, cIn}, v[4] = {no, cOut}, v[5] = {ni, cIn};
     po = no;
     pi = ni;
   }
@@ -157,13 +171,18 @@ std::vector<DrawList::Vertex>& DrawList::Open(const TextureKey& texture) {
   return Last().verts;
 }
 
-void DrawList::Triangle(Vertex a, Vertex b, Vertex c) {
+DrawList::Vertex* DrawList::Plain(size_t n) {
   static const TextureKey kNone;
   // Plain triangles come by the thousand: look at the kind alone first.
   auto& v = used_ > 0 && Last().texture.kind == TextureKey::Kind::None ? Last().verts : Open(kNone);
-  v.push_back(a);
-  v.push_back(b);
-  v.push_back(c);
+  const size_t at = v.size();
+  v.resize(at + n);
+  return v.data() + at;
+}
+
+void DrawList::Triangle(Vertex a, Vertex b, Vertex c) {
+  Vertex* v = Plain(3);
+  v[0] = a, v[1] = b, v[2] = c;
 }
 
 void DrawList::TexturedQuad(const TextureKey& texture, Vertex bl, Vertex br, Vertex tr, Vertex tl) {
@@ -188,6 +207,28 @@ void DrawList::TransformSince(Mark since, const std::function<Vector2(Vector2)>&
       batches_[b].verts[i].p = f(batches_[b].verts[i].p);
 }
 
+bool DrawList::CopySince(Mark since, TextureKey& texture, std::vector<Vertex>& verts) const {
+  verts.clear();
+  texture = {};
+  if (used_ == 0) return true;
+  size_t from = 0;
+  if (used_ - 1 == since.batch) from = since.vert;
+  else if (used_ - 1 != since.batch + 1 || batches_[since.batch].verts.size() != since.vert) return false;
+  const Batch& b = batches_[used_ - 1];
+  texture = b.texture;
+  verts.assign(b.verts.begin() + static_cast<std::ptrdiff_t>(from), b.verts.end());
+  return true;
+}
+
+void DrawList::Append(const TextureKey& texture, const Vertex* v, size_t n) {
+  if (n == 0) return;
+  static const TextureKey kNone;
+  auto& verts = texture.kind == TextureKey::Kind::None && used_ > 0 && Last().texture.kind == TextureKey::Kind::None
+                    ? Last().verts
+                    : Open(texture.kind == TextureKey::Kind::None ? kNone : texture);
+  verts.insert(verts.end(), v, v + n);
+}
+
 void DrawList::Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color colour, int segments) {
   if (segments < 3) return;
   const float r = rotationDeg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
@@ -196,10 +237,11 @@ void DrawList::Circle(Vector2 centre, Vector2 radii, float rotationDeg, Color co
     return centre + Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
   };
   const std::vector<Vector2>& unit = UnitCircle(segments);
+  Vertex* v = Plain(static_cast<size_t>(segments) * 3);
   Vector2 prev = at(unit[0]);
-  for (int i = 1; i <= segments; ++i) {
+  for (int i = 1; i <= segments; ++i, v += 3) {
     Vector2 p = at(unit[static_cast<size_t>(i)]);
-    Triangle({centre, colour}, {prev, colour}, {p, colour});
+    v[0] = {centre, colour}, v[1] = {prev, colour}, v[2] = {p, colour};
     prev = p;
   }
 }
@@ -261,6 +303,37 @@ void DrawList::Image(const std::string& texture, Vector2 bl, Vector2 br, Vector2
 // ---- shared helpers -------------------------------------------------------------
 
 namespace render_detail {
+
+// A renderer's last drawing and what it was drawn from: every input of its
+// Draw, as numbers (and the image's name), so an unchanged renderer (a planet,
+// a guide path) hands the list the same vertices without working them out.
+struct Drawn {
+  bool valid = false;
+  std::vector<float> key;
+  TextureKey texture;
+  std::vector<DrawList::Vertex> verts;
+};
+
+DrawnHolder::DrawnHolder() = default;
+DrawnHolder::DrawnHolder(const DrawnHolder&) {}
+DrawnHolder& DrawnHolder::operator=(const DrawnHolder&) {
+  // A renderer given another's settings draws afresh, into the storage it has.
+  if (drawn_) drawn_->valid = false;
+  return *this;
+}
+DrawnHolder::~DrawnHolder() = default;
+
+bool DrawnHolder::Reuse(DrawList& list, const std::vector<float>& key) const {
+  if (!drawn_ || !drawn_->valid || drawn_->key != key) return false;
+  list.Append(drawn_->texture, drawn_->verts.data(), drawn_->verts.size());
+  return true;
+}
+
+void DrawnHolder::Keep(const DrawList& list, size_t batch, size_t vert, const std::vector<float>& key) const {
+  if (!drawn_) drawn_ = std::make_unique<Drawn>();
+  drawn_->valid = list.CopySince({batch, vert}, drawn_->texture, drawn_->verts);
+  drawn_->key.assign(key.begin(), key.end());
+}
 
 LocalToWorld LocalFrame(const Transform& t, Vector2 offset) {
   LocalToWorld m;
@@ -327,6 +400,16 @@ void Strip(DrawList& list, const std::vector<Vector2>& ptsIn, const std::vector<
 
 void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
   render_detail::LocalToWorld to = render_detail::LocalFrame(transform(), offset);
+  {
+    // Wholly outside the view (with a pixel or two to spare): none of its
+    // triangles would reach the screen.
+    Vector2 min, max;
+    Extent(to, min, max);
+    const float margin = 2 / std::max(list.pixelsPerUnit, 1e-6f);
+    if (max.x + margin < list.viewMin.x || min.x - margin > list.viewMax.x || max.y + margin < list.viewMin.y ||
+        min.y - margin > list.viewMax.y)
+      return;
+  }
   Vector2 half(size.x * 0.5f, size.y * 0.5f);
   float sx = flipX ? -1.0f : 1.0f, sy = flipY ? -1.0f : 1.0f;
   if (!sprite.empty()) {
@@ -337,17 +420,39 @@ void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
   }
   float worldRadius = std::max(std::fabs(half.x * to.scale.x), std::fabs(half.y * to.scale.y));
   int segs = SegmentsFor(worldRadius * list.pixelsPerUnit);
+  if (shape != SpriteShape::Rectangle && shape != SpriteShape::Glow) {
+    // Round shapes and outlines take many vertices: kept while nothing they
+    // are made of changes.
+    thread_local std::vector<float> key;
+    key.clear();
+    render_detail::Put(key, to.origin);
+    render_detail::Put(key, to.scale);
+    key.insert(key.end(), {to.cos, to.sin, size.x, size.y, ringWidth, cornerRadius, static_cast<float>(segs),
+                           static_cast<float>(shape), sx, sy});
+    render_detail::Put(key, color);
+    if (shape == SpriteShape::Polygon)
+      for (Vector2 p : points) render_detail::Put(key, p);
+    render_detail::DrawKept(list, drawn_, key, [&] { DrawShape(list, to, half, sx, sy, segs); });
+    return;
+  }
+  DrawShape(list, to, half, sx, sy, segs);
+}
+
+void SpriteRenderer::DrawShape(DrawList& list, const render_detail::LocalToWorld& to, Vector2 half, float sx, float sy,
+                               int segs) const {
   switch (shape) {
     case SpriteShape::Rectangle:
       list.Quad({to({-half.x, -half.y}), color}, {to({half.x, -half.y}), color}, {to({half.x, half.y}), color},
                 {to({-half.x, half.y}), color});
       break;
     case SpriteShape::Circle: {
+      const std::vector<Vector2>& unit = UnitCircle(segs);
       Vector2 prev = to({half.x, 0}), centre = to({0, 0});
-      for (int i = 1; i <= segs; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segs);
-        Vector2 p = to({half.x * std::cos(a), half.y * std::sin(a)});
-        list.Triangle({centre, color}, {prev, color}, {p, color});
+      DrawList::Vertex* v = list.Plain(static_cast<size_t>(segs) * 3);
+      for (int i = 1; i <= segs; ++i, v += 3) {
+        const Vector2 u = unit[static_cast<size_t>(i)];
+        Vector2 p = to({half.x * u.x, half.y * u.y});
+        v[0] = {centre, color}, v[1] = {prev, color}, v[2] = {p, color};
         prev = p;
       }
       break;
@@ -375,7 +480,10 @@ void SpriteRenderer::Draw(DrawList& list, Vector2 offset) const {
 }
 
 void SpriteRenderer::Bounds(Vector2& min, Vector2& max) const {
-  render_detail::LocalToWorld to = render_detail::LocalFrame(transform(), {});
+  Extent(render_detail::LocalFrame(transform(), {}), min, max);
+}
+
+void SpriteRenderer::Extent(const render_detail::LocalToWorld& to, Vector2& min, Vector2& max) const {
   Vector2 half(size.x * 0.5f, size.y * 0.5f);
   min = max = to({0, 0});
   if (sprite.empty() && shape == SpriteShape::Polygon) {
@@ -407,6 +515,38 @@ void SpriteRenderer::Bounds(Vector2& min, Vector2& max) const {
 void LineRenderer::Draw(DrawList& list, Vector2 offset) const {
   size_t n = points.size();
   if (n < 2) return;
+  if (useWorldSpace) {
+    // Wholly outside the view: a mitred corner reaches at most three half
+    // widths out from its point (and a pixel or two to spare).
+    Vector2 min(render_detail::kEmptyMin, render_detail::kEmptyMin), max = -min;
+    for (const Vector3& p : points) render_detail::Grow(min, max, Vector2(p) + offset);
+    const float margin =
+        1.5f * std::max(std::fabs(startWidth), std::fabs(endWidth)) + 2 / std::max(list.pixelsPerUnit, 1e-6f);
+    if (max.x + margin < list.viewMin.x || min.x - margin > list.viewMax.x || max.y + margin < list.viewMin.y ||
+        min.y - margin > list.viewMax.y)
+      return;
+  }
+  // A strip is kept while its points, widths, colours and place do not change
+  // (a guide path stays the same for a whole level).
+  thread_local std::vector<float> key;
+  key.clear();
+  render_detail::Put(key, offset);
+  key.insert(key.end(), {startWidth, endWidth, useWorldSpace ? 1.0f : 0.0f, loop ? 1.0f : 0.0f});
+  render_detail::Put(key, startColor);
+  render_detail::Put(key, endColor);
+  render_detail::Put(key, color);
+  if (!useWorldSpace) {
+    // Where the object's frame takes the axes (it maps points affinely).
+    const Transform& t = transform();
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)})
+      render_detail::Put(key, Vector2(t.TransformPoint(p)));
+  }
+  for (const Vector3& p : points) key.insert(key.end(), {p.x, p.y});
+  render_detail::DrawKept(list, drawn_, key, [&] { DrawStrip(list, offset); });
+}
+
+void LineRenderer::DrawStrip(DrawList& list, Vector2 offset) const {
+  size_t n = points.size();
   thread_local std::vector<Vector2> pts;
   thread_local std::vector<float> hw;
   thread_local std::vector<Color> col;

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,29 @@ template <> struct EnumNames<SpriteShape> {
   static constexpr std::array names{"Rectangle", "Circle", "Ring", "Glow", "RoundedRect", "Polygon"};
 };
 
+namespace render_detail {
+struct Drawn;
+struct LocalToWorld;
+/// What a renderer (or a UI graphic) drew last and the numbers it drew it
+/// from, so an unchanged one adds the same vertices again instead of working
+/// them out. Copying or assigning one does not copy the drawing: the copy
+/// draws afresh.
+struct DrawnHolder {
+  DrawnHolder();
+  DrawnHolder(const DrawnHolder&);
+  DrawnHolder& operator=(const DrawnHolder&);
+  ~DrawnHolder();
+  /// Adds the last drawing to `list` again when it was made from `key`.
+  bool Reuse(DrawList& list, const std::vector<float>& key) const;
+  /// Keeps what was added to `list` since it was at `batch`, `vert` (the
+  /// list's mark()), as made from `key`.
+  void Keep(const DrawList& list, size_t batch, size_t vert, const std::vector<float>& key) const;
+
+private:
+  mutable std::unique_ptr<Drawn> drawn_;
+};
+}  // namespace render_detail
+
 /// A sprite centred on its object: the PNG `sprite` when one is set, otherwise a
 /// procedural shape. Sizes are local units, scaled and turned by the transform.
 class SpriteRenderer : public Renderer {
@@ -76,6 +100,12 @@ public:
   }
   void Draw(DrawList& list, Vector2 offset) const override;
   void Bounds(Vector2& min, Vector2& max) const override;
+
+private:
+  void DrawShape(DrawList& list, const render_detail::LocalToWorld& to, Vector2 half, float sx, float sy,
+                 int segs) const;
+  void Extent(const render_detail::LocalToWorld& to, Vector2& min, Vector2& max) const;
+  render_detail::DrawnHolder drawn_;
 };
 
 /// A strip of line segments with a width that runs from startWidth to endWidth
@@ -114,6 +144,10 @@ public:
   }
   void Draw(DrawList& list, Vector2 offset) const override;
   void Bounds(Vector2& min, Vector2& max) const override;
+
+private:
+  void DrawStrip(DrawList& list, Vector2 offset) const;
+  render_detail::DrawnHolder drawn_;
 };
 
 /// What the triangles of a DrawList batch are textured with.
@@ -157,10 +191,13 @@ public:
 
   /// An untextured triangle with per-vertex colour.
   void Triangle(Vertex a, Vertex b, Vertex c);
+  /// Room for `n` more vertices (n / 3 untextured triangles) at the end of
+  /// the list, to be written by the caller.
+  Vertex* Plain(size_t n);
   /// Two triangles a-b-c and a-c-d.
   void Quad(Vertex a, Vertex b, Vertex c, Vertex d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
+    Vertex* v = Plain(6);
+    v[0] = a, v[1] = b, v[2] = c, v[3] = a, v[4] = c, v[5] = d;
   }
   /// A textured quad; the vertices carry their uv.
   void TexturedQuad(const TextureKey& texture, Vertex bl, Vertex br, Vertex tr, Vertex tl);
@@ -202,6 +239,11 @@ public:
   /// Moves every vertex added since `since` through `f` (world labels turn and
   /// scale their text this way).
   void TransformSince(Mark since, const std::function<Vector2(Vector2)>& f);
+  /// Whether everything added since `since` lies in one batch; if so, its
+  /// texture and vertices are copied into `texture` and `verts`.
+  bool CopySince(Mark since, TextureKey& texture, std::vector<Vertex>& verts) const;
+  /// Adds `n` vertices textured with `texture`, as drawn before.
+  void Append(const TextureKey& texture, const Vertex* v, size_t n);
 
 private:
   std::vector<Vertex>& Open(const TextureKey& texture);
@@ -213,6 +255,16 @@ private:
 };
 
 namespace render_detail {
+/// Draws with `draw` into `list` unless `key` is what `kept` last drew from,
+/// in which case that drawing is added again.
+template <class F> void DrawKept(DrawList& list, const DrawnHolder& kept, const std::vector<float>& key, F&& draw) {
+  if (kept.Reuse(list, key)) return;
+  const DrawList::Mark m = list.mark();
+  draw();
+  kept.Keep(list, m.batch, m.vert, key);
+}
+inline void Put(std::vector<float>& key, Vector2 v) { key.insert(key.end(), {v.x, v.y}); }
+inline void Put(std::vector<float>& key, Color c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); }
 /// Maps local sprite coordinates to the world: scale, turn, move.
 struct LocalToWorld {
   Vector2 origin;

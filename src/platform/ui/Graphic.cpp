@@ -84,6 +84,26 @@ void Image::Draw(const UiDrawContext& ctx) const {
     return;
   }
 
+  // A flat shape takes dozens of points, each taken through every parent to
+  // the screen: its drawing is kept while the numbers it is made from (the
+  // rectangle, the colour, the shape, the mask and where the object's frame
+  // lands on screen) stay the same.
+  thread_local std::vector<float> key;
+  key.clear();
+  key.insert(key.end(), {r.x, r.y, r.width, r.height, lo.x, lo.y, hi.x, hi.y, static_cast<float>(shape),
+                         static_cast<float>(type), cornerRadius, ringWidth, ctx.clipped ? 1.0f : 0.0f});
+  render_detail::Put(key, c);
+  if (ctx.clipped) {
+    render_detail::Put(key, ctx.clipMin);
+    render_detail::Put(key, ctx.clipMax);
+  }
+  for (Vector2 p : {Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)}) render_detail::Put(key, screen(p));
+  render_detail::DrawKept(*ctx.list, drawn_, key, [&] { DrawShape(ctx, r, lo, hi, c); });
+}
+
+void Image::DrawShape(const UiDrawContext& ctx, Rect r, Vector2 lo, Vector2 hi, Color c) const {
+  const Transform& t = transform();
+  auto screen = [&](Vector2 local) { return ctx.toScreen(t.TransformPoint({local.x, local.y, 0})); };
   // Kept from draw to draw: the shapes are rebuilt in place every frame.
   thread_local std::vector<ui::Polygon> ringPieces, one(1);
   std::vector<ui::Polygon>* shapes = &one;

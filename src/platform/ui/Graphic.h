@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Object.h"
+#include "platform/render/Renderers.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Canvas.h"
 
@@ -97,6 +98,10 @@ public:
     f.Add("fillOrigin", &Image::fillOrigin);
   }
   void Draw(const UiDrawContext& ctx) const override;
+
+private:
+  void DrawShape(const UiDrawContext& ctx, Rect r, Vector2 lo, Vector2 hi, Color c) const;
+  render_detail::DrawnHolder drawn_;
 };
 
 /// A text label with rich-text colour markup (<color=yellow>…</color>).
