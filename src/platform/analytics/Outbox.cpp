@@ -68,6 +68,7 @@ Outbox::Outbox(const std::string& path, const std::string& table, size_t capacit
       return;
     }
   }
+  PrepareSqlite();
   if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     error_ = path_ + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open");
     sqlite3_close_v2(db_);

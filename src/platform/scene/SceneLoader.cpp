@@ -11,6 +11,7 @@
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
+#include "platform/scene/QuickJson.h"
 #include "platform/scene/Runtime.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +184,9 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out, std:
   // list's length (a file of many thousand entries would stall the game), so
   // it runs only on a text that nests near the limit or that the plain one refuses.
   if (!JsonNestsDeeperThan(text, SceneLimits::kMaxJsonDepth - 1)) {
+    // The game's own files are read by the quick reader, which gives the same
+    // document; what it does not know, the library reads.
+    if (ReadPlainJson(text, out, SceneLimits::kMaxJsonDepth)) return true;
     try {
       out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
       return true;

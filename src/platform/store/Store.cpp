@@ -395,6 +395,7 @@ std::string KeyValueStore::Open() {
   }
   if (std::string reason = CheckExistingFile(file); !reason.empty()) return reason;
 
+  PrepareSqlite();
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return Describe(db_, rc);
   sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
@@ -875,6 +876,17 @@ void KeyValueStore::ReportReadFailure(const std::string& action, int rc) const {
   if (why == lastReadFailure_) return;
   lastReadFailure_ = why;
   if (errorHandler_) errorHandler_(error_);
+}
+
+void PrepareSqlite() {
+  static const bool prepared = [] {
+    // Both only take effect before SQLite initialises; if something opened a
+    // connection first, SQLite refuses them and keeps its defaults.
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)prepared;
 }
 
 std::string DefaultStorePath() {

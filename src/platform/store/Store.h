@@ -177,4 +177,11 @@ private:
 /// The default store file: "store.sqlite" in SDL's per-user prefs folder.
 std::string DefaultStorePath();
 
+/// Sets SQLite's memory use small, once, before the process's first
+/// connection: the game's files are a few pages each, so a connection needs
+/// neither lookaside buffers nor a page cache laid out up front (by default
+/// each connection reserves about 200 KB for them).
+/// Called by every opener of a connection; later calls do nothing.
+void PrepareSqlite();
+
 }  // namespace wf
