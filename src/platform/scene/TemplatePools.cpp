@@ -116,7 +116,11 @@ PooledInstance* TemplatePools::Build(Pool& pool, std::string* why) {
     const auto& mine = in->objects[i]->components();
     const auto& theirs = pool.reference[i]->components();
     same = mine.size() == theirs.size();
-    for (size_t k = 0; same && k < mine.size(); ++k) same = typeid(*mine[k]) == typeid(*theirs[k]);
+    for (size_t k = 0; same && k < mine.size(); ++k) {
+      const Component& made = *mine[k];
+      const Component& first = *theirs[k];
+      same = typeid(made) == typeid(first);
+    }
   }
   if (!same) {
     if (why) *why = pool.prefab->path + ": a new instance differs from the template's first; not pooled";
