@@ -52,7 +52,7 @@ void VisitTree(const Transform& t, int& depth, const std::function<void(Graphic&
   const GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
   for (auto& c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->destroyed() && g->enabled()) visit(*g, depth++);
+    if (auto* g = ComponentAs<Graphic>(c.get()); g && !g->destroyed() && g->enabled()) visit(*g, depth++);
   for (size_t i = 0; i < t.children().size(); ++i) {
     const Transform& ch = *t.children()[i];
     // A canvas inside a canvas draws with its root.
