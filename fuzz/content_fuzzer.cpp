@@ -39,6 +39,8 @@
 #include "platform/core/Log.h"
 #include "platform/host/Hosts.h"
 #include "platform/host/InputScript.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/QuickJson.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +87,22 @@ public:
     wf::InputScript script;
     std::string err;
     bool isScript = wf::InputScript::Parse(text, "fuzz-input.json", script, err);
+    // The quick reader of plain JSON must read whatever it takes exactly as
+    // the library does: the same values of the same kinds.
+    if (wf::Json quick; wf::ReadPlainJson(text, quick, wf::SceneLimits::kMaxJsonDepth)) {
+      json library;
+      bool read = true;
+      try {
+        library = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+      } catch (const json::exception&) {
+        read = false;
+      }
+      if (!read || library != quick || library.dump() != quick.dump()) {
+        std::fprintf(stderr, "the quick JSON reader took a text %s\n",
+                     read ? "and read it otherwise than the library" : "that the library refuses");
+        std::abort();
+      }
+    }
     // The scene loader: a file without "objects" is tried as a template.
     bool loaded = rt.LoadSceneText(text, "Assets/Scenes/Fuzz.json", &err);
     if (!loaded && text.find("\"objects\"") == std::string::npos) {
