@@ -20,6 +20,7 @@ inline std::unique_ptr<HeadlessHost> LevelInFlight(const std::string& level, int
   o.contentRoot = WF_SOURCE_ROOT;
   o.width = width;
   o.height = height;
+  o.keepLog = false;  // as in a window: the benchmarks read no log back
   auto host = std::make_unique<HeadlessHost>(o);
   std::string err;
   InputScript run;

@@ -38,6 +38,7 @@ inline std::unique_ptr<wf::HeadlessHost> OpenScene(const std::string& scene, dou
   wf::HeadlessHost::Options o;
   o.contentRoot = WF_SOURCE_ROOT;
   o.frameTime = frameTime;
+  o.keepLog = false;  // as in a window: the benchmarks read no log back
   auto host = std::make_unique<wf::HeadlessHost>(o);
   std::string err;
   if (!host->LoadScene(scene, &err)) {

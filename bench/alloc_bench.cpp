@@ -158,8 +158,9 @@ void Allocations() {
   }
   host->SetInput(std::move(run));
   host->Step(90);  // past the level's start, the first kick flying
-  // Most frames allocate nothing; those that do are the ones where something
-  // happens (a pickup's effect is instantiated, a kick's particles start).
+  // No frame should allocate: effects come from pools warmed at load, sounds
+  // are decoded when the level's music is asked for, a trail makes room for
+  // its points when it starts. A frame that does is counted.
   host->Step(30);
   int allocating = 0;
   const double perFrame = PerCall(0, 300, [&] {

@@ -20,7 +20,8 @@ void Debug::LogError(const std::string& message) { Write(LogKind::Error, message
 void Debug::SetEcho(bool echo) { g_echo = echo; }
 
 void Debug::Write(LogKind kind, const std::string& message) {
-  for (LogCapture* c : Captures()) c->entries_.push_back({kind, message});
+  for (LogCapture* c : Captures())
+    if (c->keeping_) c->entries_.push_back({kind, message});
   if (!g_echo) return;
   // SDL's log writes to stderr on desktop and to the system log on phones;
   // one line per entry, without a prefix of our own.

@@ -41,10 +41,14 @@ public:
   bool Contains(const std::string& text, LogKind kind) const;
   bool Contains(const std::string& text) const;
   void Clear() { entries_.clear(); }
+  /// A capture that does not keep is still registered (it nests the same way)
+  /// but copies no entry: a long run that nobody reads back keeps nothing.
+  void SetKeeping(bool keep) { keeping_ = keep; }
 
 private:
   friend class Debug;
   std::vector<LogEntry> entries_;
+  bool keeping_ = true;
 };
 
 }  // namespace wf

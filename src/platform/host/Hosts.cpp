@@ -76,6 +76,7 @@ nlohmann::json DumpWorld(Runtime& rt) {
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
+  log_.SetKeeping(options_.keepLog);
   RegisterPlatformTypes();
   // Sound plays into SDL's dummy device: nothing is heard, nothing waits for a
   // sound card. SDL_AUDIODRIVER in the environment still wins.

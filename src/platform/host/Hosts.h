@@ -40,6 +40,9 @@ public:
     int height = 1280;
     /// Asks the questions a player answers (RuntimeOptions::asksPlayer).
     bool asksPlayer = false;
+    /// Keeps every log entry of the run for log() (the tests read them back);
+    /// off, the run logs as a window's does, copying nothing.
+    bool keepLog = true;
   };
   HeadlessHost();
   explicit HeadlessHost(Options options);

@@ -1,5 +1,7 @@
 #include "platform/render/Trail.h"
 
+#include <algorithm>
+
 #include "platform/scene/Runtime.h"
 
 namespace wf {
@@ -24,7 +26,12 @@ double TrailRenderer::GetTime(int i) const {
 // A trail switched off and on again does not bridge the gap. The first point
 // is taken at the end of the first frame, so an object placed right after it
 // was created does not draw a streak from where it was made.
-void TrailRenderer::OnEnable() { points_.clear(); }
+// Room for as many points as a trail keeps at 120 frames a second is made here,
+// so a trail in flight never grows its list.
+void TrailRenderer::OnEnable() {
+  points_.clear();
+  if (time > 0) points_.reserve(static_cast<size_t>(std::min(time, 8.0f) * 120.0f) + 16);
+}
 
 // After Update and the camera's moves, so the point is where the object ends
 // the frame.
