@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
     o.width = width;
     o.height = height;
     o.asksPlayer = askPlayer;
+    o.keepLog = false;  // nothing here reads the log back; it still goes to stderr
     wf::HeadlessHost host(o);
     trace.Stamp("store");
     std::string err;

@@ -281,7 +281,7 @@ TEST_F(SoundFiles, TheDiskDriverHearsTheEffectWhereItPlays) {
   auto waitFor = [&](size_t bytes) {
     for (int i = 0; i < 2000 && written() < bytes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
-  constexpr size_t kSecond = 44100 * 2 * sizeof(int16_t);
+  constexpr size_t kSecond = 22050 * 2 * sizeof(int16_t);
   waitFor(kSecond / 5);
   const size_t before = written();
   Audio::PlayEffect("exit");  // a second long

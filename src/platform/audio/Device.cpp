@@ -22,10 +22,14 @@ namespace wf {
 
 namespace {
 
-// 44.1 kHz stereo, 1024 frames a callback: about 23 ms from a tap to its sound.
-constexpr int kRate = 44100;
+// The game's sounds and music are all made at 22.05 kHz, so the mixer runs at
+// that rate: effects are kept as they are in their files (no conversion, half
+// the memory of 44.1 kHz), the music needs no resampling, and SDL converts
+// the mixed stream to whatever rate the hardware plays. Stereo, 512 frames a
+// callback: about 23 ms from a tap to its sound.
+constexpr int kRate = 22050;
 constexpr int kChannels = 2;
-constexpr int kDeviceFrames = 1024;
+constexpr int kDeviceFrames = 512;
 // Music sits under the effects.
 constexpr float kMusicVolume = 0.6f;
 
@@ -306,18 +310,29 @@ std::unique_ptr<Sound> LoadSound(const std::string& file, int rate, int channels
     SDL_FreeWAV(data);
     return nullptr;
   }
+  auto sound = std::make_unique<Sound>();
+  sound->channels = keep;
+  if (!cvt.needed) {
+    // The file is already in the mixer's format: its samples are kept as read.
+    sound->samples.resize(length / sizeof(int16_t));
+    std::memcpy(sound->samples.data(), data, sound->samples.size() * sizeof(int16_t));
+    SDL_FreeWAV(data);
+    if (sound->frames() == 0) {
+      error = "no samples";
+      return nullptr;
+    }
+    return sound;
+  }
   std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
   std::memcpy(buffer.data(), data, length);
   SDL_FreeWAV(data);
   cvt.buf = buffer.data();
   cvt.len = static_cast<int>(length);
   cvt.len_cvt = cvt.len;
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+  if (SDL_ConvertAudio(&cvt) != 0) {
     error = std::string("cannot be converted (") + SDL_GetError() + ")";
     return nullptr;
   }
-  auto sound = std::make_unique<Sound>();
-  sound->channels = keep;
   sound->samples.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
   std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
   if (sound->frames() == 0) {

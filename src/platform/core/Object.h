@@ -266,7 +266,7 @@ namespace detail {
 /// to dynamic_cast.
 struct CastCache {
   static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
-  static constexpr size_t kSlots = 256;  // more than the game's component classes
+  static constexpr size_t kSlots = 128;  // more than the game's component classes
   struct Slot {
     std::atomic<const std::type_info*> type{nullptr};
     std::atomic<std::ptrdiff_t> offset{0};

@@ -83,10 +83,11 @@ private:
   std::unordered_map<std::string, typename std::list<Entry>::iterator> byFile_;
 };
 
-// A few scenes (the levels next to one another, the menus); templates are
-// few and every world keeps the ones it used anyway.
+// No scene is kept: a level's parsed document is several times its file, and
+// parsing a level again (a restart) takes a fraction of a millisecond.
+// Templates are few, and every world keeps the ones it used anyway.
 ParsedFiles<std::shared_ptr<const Json>>& ParsedScenes() {
-  static ParsedFiles<std::shared_ptr<const Json>> files(6);
+  static ParsedFiles<std::shared_ptr<const Json>> files(0);
   return files;
 }
 ParsedFiles<PrefabRef>& ParsedTemplates() {
