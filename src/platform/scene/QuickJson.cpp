@@ -85,17 +85,24 @@ private:
       Json& slot = members[key];
       slot = Json();
       if (!Value(slot, depth)) return false;
-      Space();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        Space();
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      return true;
+      if (const After next = Separator('}'); next != After::More) return next == After::Closed;
     }
+  }
+
+  // What follows a member or an item: a comma and another one, the closing
+  // bracket `close`, or anything else, which is not JSON.
+  enum class After { More, Closed, Broken };
+  After Separator(char close) {
+    Space();
+    if (p_ == end_) return After::Broken;
+    if (*p_ == ',') {
+      ++p_;
+      Space();
+      return After::More;
+    }
+    if (*p_ != close) return After::Broken;
+    ++p_;
+    return After::Closed;
   }
 
   bool Array(Json& out, int depth) {
@@ -111,16 +118,7 @@ private:
     for (;;) {
       items.emplace_back();
       if (!Value(items.back(), depth)) return false;
-      Space();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        Space();
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      return true;
+      if (const After next = Separator(']'); next != After::More) return next == After::Closed;
     }
   }
 
