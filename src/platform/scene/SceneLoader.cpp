@@ -35,12 +35,12 @@ bool ReadFile(const std::string& file, std::string& text) {
   return ok;
 }
 
-// Files parsed before in this process, by their full path, with what parsing
-// gave. The game's own files do not change while it runs, so going back to a
-// level (or trying it again) and placing a template in another world skip the
-// parsing. A file that did change (a test or a tool writing scene files) has
-// another text: it is told by its length and a hash of its bytes, and parsed
-// anew. Only files that parsed are kept, so every error is the parser's own.
+// Template files parsed before in this process, by their full path, with what
+// parsing gave. The game's own files do not change while it runs, so placing a
+// template in another world skips the parsing. A file that did change (a test
+// or a tool writing scene files) has another text: it is told by its length
+// and a hash of its bytes, and parsed anew. Only files that parsed are kept, so
+// every error is the parser's own.
 template <class Value> class ParsedFiles {
 public:
   explicit ParsedFiles(size_t capacity) : capacity_(capacity) {}
@@ -83,13 +83,9 @@ private:
   std::unordered_map<std::string, typename std::list<Entry>::iterator> byFile_;
 };
 
-// No scene is kept: a level's parsed document is several times its file, and
-// parsing a level again (a restart) takes a fraction of a millisecond.
-// Templates are few, and every world keeps the ones it used anyway.
-ParsedFiles<std::shared_ptr<const Json>>& ParsedScenes() {
-  static ParsedFiles<std::shared_ptr<const Json>> files(0);
-  return files;
-}
+// Templates are few, and every world keeps the ones it used anyway. Scenes are
+// not kept: a level's parsed document is several times its file, and parsing a
+// level again (a restart) takes a fraction of a millisecond.
 ParsedFiles<PrefabRef>& ParsedTemplates() {
   static ParsedFiles<PrefabRef> files(256);
   return files;
@@ -686,14 +682,9 @@ bool SceneLoader::BuildScene(const std::string& path, LoadedScene& out, std::str
     error = path + ": cannot read the scene file";
     return false;
   }
-  std::shared_ptr<const Json> doc = ParsedScenes().Find(full, text);
-  if (!doc) {
-    auto parsed = std::make_shared<Json>();
-    if (!ParseJson(text, path, *parsed, error)) return false;
-    ParsedScenes().Keep(full, text, parsed);
-    doc = std::move(parsed);
-  }
-  return BuildSceneFromDocument(*doc, path, out, error);
+  Json doc;
+  if (!ParseJson(text, path, doc, error)) return false;
+  return BuildSceneFromDocument(doc, path, out, error);
 }
 
 PrefabRef SceneLoader::LoadPrefab(const std::string& ref, std::string& error) {
